@@ -1,0 +1,32 @@
+#include "comm/kit_calls.h"
+
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "door/door_error.h"
+#include "session/interrupts.h"
+
+namespace {
+// The event is noticed after the kit call has returned; unarmed, it is lost.
+void raiseCarrierLoss(Door& door) {
+    if (door.host.kit.takeCarrierLoss() && door.carrierHandlerArmed) throw CarrierLost{};
+}
+}  // namespace
+
+void comSendText(Door& door, std::string_view text) {
+    door.host.kit.comSendText(text);
+    raiseCarrierLoss(door);
+    checkInterrupt(door);
+}
+
+int comSendChar(Door& door, std::uint8_t byte) { return door.host.kit.comSendChar(byte); }
+
+int comCharWaiting(Door& door) {
+    int waiting = door.host.kit.comCharWaiting();
+    raiseCarrierLoss(door);
+    checkInterrupt(door);
+    return waiting;
+}
+
+std::uint8_t comReadChar(Door& door) { return door.host.kit.comReadChar(); }
+
+void comFlushInput(Door& door) { door.host.kit.comFlushInput(); }

@@ -1,0 +1,6 @@
+#pragma once
+
+struct Door;
+
+// Chooses and opens the port, arms the carrier-loss handler, draws the status rows.
+void openSession(Door& door);

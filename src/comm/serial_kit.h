@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The serial communications kit: one port, opened once, closed once. It only records a carrier
+// loss; the wrappers in kit_calls.h turn the record into the carrier-loss event.
+class SerialKit {
+public:
+    virtual ~SerialKit() = default;
+
+    // port 0 opens nothing and leaves irq untouched. With fossil set, irq receives the driver's
+    // answer (0x1954 when it answered). Throws PortOpenFailed when a device cannot be opened.
+    virtual void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits,
+                         std::int16_t parity, std::int16_t stopBits, std::int32_t speed,
+                         std::int16_t flowControl, std::int16_t fossil) = 0;
+    // Gives the line back exactly as comOpen found it.
+    virtual void comClose() = 0;
+    // Discards every byte received and not yet read.
+    virtual void comFlushInput() = 0;
+    // Sends in order, honouring flow control; at a carrier loss records it and returns.
+    virtual void comSendText(std::string_view text) = 0;
+    // 1 when sent, 0 when the carrier went while waiting (records nothing).
+    virtual int comSendChar(std::uint8_t byte) = 0;
+    // 1 when a received byte waits; records a carrier loss found while checking.
+    virtual int comCharWaiting() = 0;
+    virtual std::uint8_t comReadChar() = 0;
+    virtual std::string comIdentification() = 0;
+
+    // True once a carrier loss has been recorded by comSendText or comCharWaiting; clears it.
+    virtual bool takeCarrierLoss() = 0;
+    // A descriptor that becomes readable when the line has something for comCharWaiting (a byte
+    // or a hang-up), or -1 when no port is open.
+    virtual int waitHandle() const = 0;
+};

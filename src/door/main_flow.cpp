@@ -1,0 +1,172 @@
+#include "door/main_flow.h"
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "comm/port_setup.h"
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "door/door_config.h"
+#include "door/door_error.h"
+#include "door/program_constants.h"
+#include "door/text_file.h"
+#include "host/console_view.h"
+#include "host/dos_path.h"
+#include "search/list_files.h"
+#include "search/list_scan.h"
+#include "search/menus.h"
+#include "session/drop_file.h"
+#include "session/interrupts.h"
+#include "session/ways_out.h"
+#include "terminal/output.h"
+
+namespace {
+
+// Where the loop of menus stands; each step names what runs next.
+enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt, statePrompt, keyWordPrompt, search };
+
+// Start-up up to the welcome; a start-up failure ends here with its exit status.
+std::optional<int> startUp(Door& door) {
+    if (countMatchingFiles(configFileName) == 0) {
+        door.flags.configMissing = true;
+        return reportFatal(door);
+    }
+    {
+        TextFile file(resolveDosPath(configFileName));
+        readConfiguration(file, door.config, door.flags);
+    }
+    if (door.flags.configBadFormat) return reportFatal(door);
+
+    if (countMatchingFiles("DOOR.SYS") != 0) {
+        door.dropFileName = "DOOR.SYS";
+    } else if (countMatchingFiles("CALLINFO.BBS") != 0) {
+        door.dropFileName = "CALLINFO.BBS";
+    } else {
+        door.flags.dropFileMissing = true;
+        return reportFatal(door);
+    }
+    readDropFile(door, door.dropFileName);
+
+    openSession(door);
+    if (door.flags.fossilFailed) {
+        door.term.commPort = 0;  // the port counts as not open: no wait, no close
+        return reportFatal(door);
+    }
+    return std::nullopt;
+}
+
+void showWelcome(Door& door) {
+    clearScreen(door);
+    setCyan(door);
+    putText(door, " Welcome, " + door.caller.firstName + ", to ");
+    setWhite(door);
+    putLine(door, productName);
+    setCyan(door);
+    putLine(door, " Version " + std::string(productVersion) + std::string(makersNotice));
+    endLine(door);
+    setCyan(door);
+    std::string identification = door.host.kit.comIdentification();
+    identification = identification.substr(0, identification.find('\0'));
+    putLine(door, " " + identification);
+    endLine(door);
+}
+
+Step afterPrompt(PromptAnswer answer, Step self) {
+    switch (answer) {
+        case PromptAnswer::search: return Step::search;
+        case PromptAnswer::repeat: return self;
+        case PromptAnswer::modeMenu: break;
+    }
+    return Step::modeMenuEntry;
+}
+
+// The loop of menus; it ends only by a way out, whose exit status it returns.
+int runMenus(Door& door) {
+    Step step = Step::listMenu;  // the first showing: no clear, no re-entry checks
+    for (;;) {
+        checkInterrupt(door);
+        switch (step) {
+            case Step::listMenuReentry:
+                // The list file is closed already: a search closes it before it returns.
+                if (door.term.timeExpired) return onTimeExpired(door);
+                clearScreen(door);
+                step = Step::listMenu;
+                break;
+            case Step::listMenu:
+                switch (listMenu(door)) {
+                    case ListMenuAnswer::leave: return endSession(door);
+                    case ListMenuAnswer::redraw: step = Step::listMenuReentry; break;
+                    case ListMenuAnswer::listSelected: step = Step::modeMenuEntry; break;
+                }
+                break;
+            case Step::modeMenuEntry:
+                resolveListFile(door);
+                if (door.search.listUnavailable) {
+                    showListUnavailable(door);
+                    step = Step::listMenuReentry;
+                } else {
+                    clearScreen(door);
+                    step = Step::modeMenu;
+                }
+                break;
+            case Step::modeMenu:
+                switch (searchModeMenu(door)) {
+                    case ModeMenuAnswer::areaCode: step = Step::areaPrompt; break;
+                    case ModeMenuAnswer::state: step = Step::statePrompt; break;
+                    case ModeMenuAnswer::keyWord: step = Step::keyWordPrompt; break;
+                    case ModeMenuAnswer::listMenu: step = Step::listMenuReentry; break;
+                }
+                break;
+            case Step::areaPrompt: step = afterPrompt(areaCodePrompt(door), Step::areaPrompt); break;
+            case Step::statePrompt: step = afterPrompt(statePrompt(door), Step::statePrompt); break;
+            case Step::keyWordPrompt: step = afterPrompt(keyWordPrompt(door), Step::keyWordPrompt); break;
+            case Step::search:
+                step = runSearch(door) == SearchOutcome::openFailed ? Step::listMenuReentry : Step::modeMenuEntry;
+                break;
+        }
+    }
+}
+
+int runSession(Door& door) {
+    if (std::optional<int> fatal = startUp(door)) return *fatal;
+    showWelcome(door);
+    door.term.lineCount = 0;
+    return runMenus(door);
+}
+
+// A device that would not open: one line naming it and the reason, then the orderly exit.
+int onPortOpenFailed(Door& door, const std::string& message) {
+    door.term.commPort = 0;
+    localLine(door, "");
+    localLine(door, message);
+    localLine(door, "");
+    return endSession(door);
+}
+
+}  // namespace
+
+int runDoor(Door& door) {
+    int status = 0;
+    // These catches are the program-wide handlers: a way out never returns into the flow.
+    try {
+        status = runSession(door);
+    } catch (const CarrierLost&) {
+        status = onCarrierLost(door);
+    } catch (const DoorError& error) {
+        status = onError(door, error.code);
+    } catch (const SessionInterrupted&) {
+        status = endSession(door);
+    } catch (const PortOpenFailed& failure) {
+        status = onPortOpenFailed(door, failure.message);
+    } catch (const std::bad_alloc&) {
+        status = onError(door, errorCode::outOfMemory);
+    } catch (const std::length_error&) {
+        status = onError(door, errorCode::outOfStringSpace);
+    } catch (const std::exception&) {
+        status = onError(door, errorCode::illegalArgument);
+    }
+    door.host.view.flush(door.console);
+    return status;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstdio>
+#include <string>
+
+// A text file read strictly in sequence: only the buffer and the current line are held.
+class TextFile {
+public:
+    // Opens a host path for reading; throws DoorError with the DOS-style code for the failure.
+    explicit TextFile(const std::string& hostPath);
+    ~TextFile();
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+
+    // True when no further line can be read (end of the bytes, or character 26 reached).
+    bool atEnd();
+    // One line: CR ends it, an LF right after that CR belongs to the line end, NUL is dropped.
+    // Throws DoorError 62 past the end and 57 on a read failure.
+    void readTextLine(std::string& line);
+    std::string readTextLine();
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+private:
+    bool fill();
+    int fd_ = -1;
+    bool ended_ = false;
+    std::string buffer_;
+    std::size_t pos_ = 0;
+    std::size_t end_ = 0;
+};

@@ -1,0 +1,26 @@
+#pragma once
+#include "host/console_view.h"
+#include "host/keyboard.h"
+
+// The sysop's terminal through ncursesw: the console model drawn at the top left, keys read
+// without waiting. Headless (no terminal, or the caller is on standard input and output):
+// nothing is drawn and no key comes.
+class TtyConsole : public ConsoleView, public Keyboard {
+public:
+    explicit TtyConsole(bool headless);
+    ~TtyConsole() override;
+    TtyConsole(const TtyConsole&) = delete;
+    TtyConsole& operator=(const TtyConsole&) = delete;
+
+    void update(const Console& console) override;
+    void flush(const Console& console) override;
+    std::string poll() override;
+    void waitForInput(int lineHandle) override;
+
+    // Gives the terminal back as found, the last screen left in view; safe to call twice.
+    void restore();
+
+private:
+    struct Impl;
+    Impl* impl_;
+};

@@ -1,0 +1,14 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+enum class SearchMode { undecided, areaCode, state, keyWord };
+
+struct SearchState {
+    std::int16_t selectedList = 0;
+    std::string searchFile;
+    SearchMode searchMode = SearchMode::undecided;
+    std::string searchText;
+    bool matchFound = false;
+    bool listUnavailable = false;
+};

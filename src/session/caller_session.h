@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct CallerSession {
+    std::string fullName;
+    std::string firstName;
+    std::string baudRate;
+    std::int32_t securityLevel = 0;
+    std::int32_t minutesLeft = 0;
+    std::string graphicsMode;
+    std::int32_t pageLength = 0;
+    std::int16_t dataBits = 0;
+    std::int16_t parity = 0;  // 2 even, 0 none
+    std::string connectionType;  // "LOCAL" or "REMOTE"
+    std::string portName;
+    std::string portSpeed;
+    std::string authorizedUntil;
+};

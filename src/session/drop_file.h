@@ -1,0 +1,8 @@
+#pragma once
+#include <string>
+
+struct Door;
+
+// Reads "DOOR.SYS" or "CALLINFO.BBS" (a bare name in the current directory) into the
+// caller's record and the colour fields of the terminal state. Throws DoorError.
+void readDropFile(Door& door, const std::string& dropFileName);

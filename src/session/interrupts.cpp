@@ -1,0 +1,13 @@
+#include "session/interrupts.h"
+
+#include "door/door.h"
+#include "door/door_error.h"
+#include "host/signals.h"
+
+void checkInterrupt(Door& door) {
+    if (door.ending) return;
+    // With a port open, a hang-up is the kit's carrier loss; without one, the terminal is gone.
+    if (signals::terminateSeen() || (signals::hangupSeen() && !door.carrierHandlerArmed)) {
+        throw SessionInterrupted{};
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+struct Door;
+
+// One key, not echoed. A non-empty allowedKeys upper-cases a to z and waits for one of them.
+std::string readKey(Door& door, std::string_view allowedKeys);
+// An edited line, echoed on both sides, ended by CR (not part of the result).
+std::string readLine(Door& door);

@@ -1,0 +1,8 @@
+#pragma once
+#include <cstdint>
+
+struct Door;
+
+// Waits for pauseSeconds changes of the whole-second clock (one for a negative count), sleeping
+// in between; nothing else is read meanwhile.
+void waitSeconds(Door& door, std::int16_t pauseSeconds);

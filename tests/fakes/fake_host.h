@@ -1,0 +1,104 @@
+#pragma once
+// Fakes for the host seams: a clock you set, a scripted keyboard and serial line, no drawing.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "host/clock.h"
+#include "host/console_view.h"
+#include "host/keyboard.h"
+
+// Thrown when a test's script of keys or line bytes runs out while the door waits for input.
+struct ScriptExhausted {};
+
+class FakeClock : public Clock {
+public:
+    LocalTime time;  // set it directly; sleepFor advances it
+    std::chrono::nanoseconds slept{0};
+    int sleeps = 0;
+    LocalTime now() override { return time; }
+    void sleepFor(std::chrono::nanoseconds duration) override;
+    void set(int hour, int minute, int second, long nanosecond = 0);
+    void setDate(int year, int month, int day);
+};
+
+class FakeKeyboard : public Keyboard {
+public:
+    std::deque<std::string> keys;  // each entry one poll result ("a", or "\0;" for F1)
+    std::function<bool()> lineHasInput = [] { return false; };
+    int waits = 0;
+    void type(std::string_view text);  // one key per byte
+    std::string poll() override;
+    void waitForInput(int lineHandle) override;
+};
+
+class NullView : public ConsoleView {
+public:
+    int flushes = 0;
+    void update(const Console&) override {}
+    void flush(const Console&) override { ++flushes; }
+};
+
+// A caller on a scripted line. Everything sent is kept in `sent`.
+class ScriptedSerial : public SerialKit {
+public:
+    std::string sent;
+    std::deque<std::uint8_t> incoming;
+    bool opened = false;
+    bool closed = false;
+    int flushes = 0;
+    bool carrier = true;
+    // Carrier drops once this many bytes have been sent (-1: never).
+    long dropCarrierAfterSent = -1;
+    // Carrier drops when the door asks for a byte and the script has none left.
+    bool hangUpWhenInputEnds = false;
+    std::int16_t fossilAnswer = 0x1954;
+    struct OpenCall {
+        std::int16_t port, irq, dataBits, parity, stopBits;
+        std::int32_t speed;
+        std::int16_t flowControl, fossil;
+    };
+    OpenCall lastOpen{};
+    int openCalls = 0;
+    std::string identification = "Scripted serial line";
+
+    void feed(std::string_view bytes);
+
+    void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
+                 std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
+                 std::int16_t fossil) override;
+    void comClose() override;
+    void comFlushInput() override;
+    void comSendText(std::string_view text) override;
+    int comSendChar(std::uint8_t byte) override;
+    int comCharWaiting() override;
+    std::uint8_t comReadChar() override;
+    std::string comIdentification() override { return identification; }
+    bool takeCarrierLoss() override;
+    int waitHandle() const override { return -1; }
+
+private:
+    bool sendOne(std::uint8_t byte);
+    bool lossRecorded_ = false;
+};
+
+// A Door on fakes, wired together, with readers for the screen model.
+struct TestDoor {
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    NullView view;
+    ScriptedSerial serial;
+    Door door{Host{clock, keyboard, view, serial}};
+
+    TestDoor();
+    // A remote session on port 1 (the handler armed), with or without colour.
+    void makeRemote(bool colour);
+    // Row text with trailing blanks removed.
+    std::string row(int r) const;
+    // The rows 1..last joined with '\n', trailing blanks and trailing empty rows removed.
+    std::string screen(int last = 23) const;
+};
