@@ -1,0 +1,30 @@
+#pragma once
+// Runs the real binary in a private tmux server, as a sysop's 80 x 25 terminal would show it.
+#include <string>
+#include <vector>
+
+struct TmuxSession {
+    // Starts `command` in `directory` with extra environment assignments ("NAME=value").
+    TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
+                int width = 80, int height = 25);
+    ~TmuxSession();
+
+    static bool available();
+    // Types text literally; `key` names a tmux key such as "Enter", "F1" or "PageDown".
+    void type(const std::string& text);
+    void press(const std::string& key);
+    // The visible screen, one line per row, trailing blanks removed.
+    std::string capture() const;
+    // Waits (up to ten seconds) until the screen holds `text`; returns whether it did.
+    bool waitFor(const std::string& text) const;
+    // Waits for the program to end; its exit status, or -1 when it did not end in time.
+    int waitForExit() const;
+    // Terminal modes before and after the run, as `stty -g` prints them.
+    std::string modesBefore() const;
+    std::string modesAfter() const;
+    int pid() const;  // the door's process id, once it runs
+    void signal(int signo) const;
+
+    std::string dir;
+    std::string socket;
+};
