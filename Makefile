@@ -37,7 +37,7 @@ bench: $(BENCH_BUILD)/CMakeCache.txt
 	$(BENCH_BUILD)/zandroft_bench
 
 install: all
-	cmake --install $(BUILD) --prefix $(PREFIX)
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
