@@ -1,0 +1,160 @@
+// A whole local session on the sysop's terminal, driven through tmux.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdio>
+
+#include "node_fixture.h"
+#include "tmux_session.h"
+
+namespace {
+
+std::string boardList() {
+    std::string list = "BOARD LIST FOR TESTS\r\npreamble line\r\n---\r\n";
+    for (int i = 1; i <= 12; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "212-555-%04d  Board %02d           NY  V.34\r\n", i, i);
+        list += line;
+    }
+    list += "415-555-0100  Bay Modem Works     CA  V.32\r\n";
+    return list;
+}
+
+// DOOR.SYS for a local caller with a page length of 5.
+std::string localDoorSys() {
+    return crlf({"COM0:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",
+                 "30", "1", "", "3600", "60", "GR", "5"});
+}
+
+class LocalSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\LISTS\\", "LISTNAME=Boards",
+                                         "LISTFILE=BOARDS.TXT", "HEADERLINES=1", "STARTMARK=---",
+                                         "AREACOLUMN=1", "STATECOLUMN=34", "LISTNAME=Missing",
+                                         "LISTFILE=GONE.TXT"}));
+        node.write("door.sys", localDoorSys());
+        node.write("lists/boards.txt", boardList());
+    }
+    std::vector<std::string> environment() const { return {"ZANDROFT_DRIVE_C=" + node.path, "TERM=screen"}; }
+    NodeFixture node;
+};
+
+TEST_F(LocalSession, MenusSearchesPagingAndLeaving) {
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    std::string screen = tty.capture();
+    EXPECT_NE(screen.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("LOCAL MODE entered at "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("ANNE TESTER authorized until "), std::string::npos) << screen;
+    EXPECT_NE(screen.find("Security:  30"), std::string::npos) << screen;
+
+    // Area code: two pages answered C and N, then the end message.
+    tty.type("1");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor("[A]  - Search by Area Code.")) << tty.capture();
+    tty.type("a");
+    ASSERT_TRUE(tty.waitFor("AREA CODE to search for: ")) << tty.capture();
+    tty.type("212");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
+    tty.type("c");
+    ASSERT_TRUE(tty.waitFor("Board 05")) << tty.capture();
+    tty.type("n");
+    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    EXPECT_NE(tty.capture().find("Board 12"), std::string::npos);
+    tty.type(" ");
+
+    // State without a match.
+    ASSERT_TRUE(tty.waitFor("[S]  - Search by State.")) << tty.capture();
+    tty.type("s");
+    ASSERT_TRUE(tty.waitFor("STATE NAME to search for: ")) << tty.capture();
+    tty.type("tx");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor("  No matches found - [SPACE BAR] for menu")) << tty.capture();
+    tty.type(" ");
+
+    // Key word, stopped at the paging prompt... nonstop stays on for the rest of the run, so
+    // the stop is shown by a state search with a match instead.
+    ASSERT_TRUE(tty.waitFor("[K]  - Search by Key word.")) << tty.capture();
+    tty.type("k");
+    ASSERT_TRUE(tty.waitFor("Key Word to search for: ")) << tty.capture();
+    tty.type("bay modem");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    EXPECT_NE(tty.capture().find("415-555-0100  Bay Modem Works"), std::string::npos);
+    tty.type(" ");
+
+    // M back to the list menu; the missing list; 0 to leave.
+    ASSERT_TRUE(tty.waitFor("[M]  - Zandroft MAIN MENU")) << tty.capture();
+    tty.type("m");
+    ASSERT_TRUE(tty.waitFor("[ 2] - Missing")) << tty.capture();
+    tty.type("2");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor("Sorry ... that file is unavailable - please tell the SYSOP.")) << tty.capture();
+    ASSERT_TRUE(tty.waitFor("[ 0] - Return to Test Board")) << tty.capture();
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+    EXPECT_NE(tty.capture().find("  Returning to main menu."), std::string::npos) << tty.capture();
+    EXPECT_NE(tty.capture().find("LOCAL MODE entered at "), std::string::npos) << "status rows stay in view";
+    EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+}
+
+TEST_F(LocalSession, PagingPromptAnsweredStopEndsTheSearch) {
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    tty.type("1");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor("[K]  - Search by Key word.")) << tty.capture();
+    tty.type("k");
+    ASSERT_TRUE(tty.waitFor("Key Word to search for: ")) << tty.capture();
+    tty.type("board");
+    tty.press("Enter");
+    ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
+    tty.type("s");
+    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    EXPECT_EQ(tty.capture().find("Board 07"), std::string::npos) << "no line after the stop";
+    tty.type(" ");
+    ASSERT_TRUE(tty.waitFor("[M]  - Zandroft MAIN MENU")) << tty.capture();
+    tty.type("m");
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    tty.press("Enter");  // the empty answer leads back to the BBS
+    EXPECT_EQ(tty.waitForExit(), 0);
+    EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+}
+
+TEST_F(LocalSession, SignalsEndTheSessionInOrder) {
+    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+        TmuxSession tty(node.path, environment());
+        ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+        tty.signal(signo);
+        EXPECT_EQ(tty.waitForExit(), 0) << "signal " << signo;
+        EXPECT_NE(tty.capture().find("  Returning to main menu."), std::string::npos) << tty.capture();
+        EXPECT_EQ(tty.modesAfter(), tty.modesBefore()) << "signal " << signo;
+    }
+}
+
+struct StartupFailure {
+    const char* removed;
+    const char* message;
+};
+
+class StartupFailures : public LocalSession, public ::testing::WithParamInterface<StartupFailure> {};
+
+TEST_P(StartupFailures, ReportAndLeaveWithZero) {
+    node.remove(GetParam().removed);
+    TmuxSession tty(node.path, environment());
+    EXPECT_EQ(tty.waitForExit(), 0);
+    std::string screen = tty.capture();
+    EXPECT_NE(screen.find(GetParam().message), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos) << screen;
+    EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, StartupFailures,
+                         ::testing::Values(StartupFailure{"ZANDROFT.CFG", " Unable to locate configuration file."},
+                                           StartupFailure{"door.sys", " Unable to locate DOOR.SYS file."}));
+
+}  // namespace
