@@ -1,0 +1,36 @@
+#pragma once
+// The real binary as a child process with the caller on a descriptor of the test's choosing.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+struct DoorProcess {
+    // Runs the door in `directory` with standard input and output on `stdio` (or /dev/null when
+    // -1) and extra environment assignments.
+    DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio = -1);
+    ~DoorProcess();
+    // Waits up to `seconds` for the exit; the exit status, or -1 (killed then) when it did not end.
+    int waitForExit(double seconds = 10);
+    // User plus system CPU time used so far, in clock ticks.
+    long cpuTicks() const;
+    void signal(int signo) const;
+    pid_t pid = -1;
+    bool exited = false;
+};
+
+// What a caller on the other end of a line reads: everything is kept in `received`.
+struct CallerEnd {
+    explicit CallerEnd(int fd) : fd(fd) {}
+    // Reads until `received` holds `text` (up to `seconds`); returns whether it did.
+    bool waitFor(const std::string& text, double seconds = 10);
+    // Reads whatever arrives within `seconds`.
+    void drain(double seconds);
+    void send(const std::string& bytes) const;
+    int fd;
+    std::string received;
+    bool hungUp = false;
+};
+
+// Makes control bytes visible in failure messages.
+std::string visible(const std::string& bytes);

@@ -1,0 +1,321 @@
+// A remote caller on a pty pair and on a socket pair (the host's stdio), checked byte for byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "door_process.h"
+#include "node_fixture.h"
+
+namespace {
+
+const std::string green = "\x1b[1;32;40m";
+const std::string cyan = "\x1b[1;36;40m";
+const std::string yellow = "\x1b[1;33;40m";
+const std::string white = "\x1b[1;37;40m";
+const std::string crLf = "\r\n";
+
+std::string erase(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += "\b \b";
+    return bytes;
+}
+
+std::string boardList(int boards) {
+    std::string list = "BOARD LIST\r\n---\r\n";
+    for (int i = 1; i <= boards; ++i) {
+        char line[80];
+        std::snprintf(line, sizeof line, "212-555-%04d  Board %04d  NY\r\n", i % 10000, i);
+        list += line;
+    }
+    return list + "415-555-0100  Bay Modem Works  CA\r\n";
+}
+
+// The caller on a pty: the door opens the slave by name, the test plays the caller on the master.
+struct PtyLine {
+    PtyLine() {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        grantpt(master);
+        unlockpt(master);
+        slaveName = ptsname(master);
+        // Keep the slave open so that the line's modes can be read before and after.
+        slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+    }
+    ~PtyLine() {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+    std::string modes() const {
+        termios t{};
+        tcgetattr(slave, &t);
+        return std::string(reinterpret_cast<const char*>(&t), sizeof t);
+    }
+    void hangUp() {
+        close(master);
+        master = -1;
+    }
+    int master = -1;
+    int slave = -1;
+    std::string slaveName;
+};
+
+class RemoteSession : public ::testing::Test {
+protected:
+    void writeNode(const std::string& graphics, const std::string& pageLength, int boards = 3,
+                   const std::string& ctsCheck = "CTSCHECK=YES") {
+        node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", ctsCheck, "LISTPATH=C:\\", "LISTNAME=Boards",
+                                         "LISTFILE=BOARDS.TXT", "HEADERLINES=1", "STARTMARK=---",
+                                         "AREACOLUMN=1", "STATECOLUMN=26"}));
+        node.write("DOOR.SYS", crlf({"COM1:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "",
+                                     "", "", "30", "1", "", "3600", "60", graphics, pageLength}));
+        node.write("boards.txt", boardList(boards));
+    }
+    std::vector<std::string> environment(const std::string& device) const {
+        return {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=" + device};
+    }
+    NodeFixture node;
+};
+
+std::string listMenuBytes(const std::string& c, const std::string& w, const std::string& y) {
+    return crLf + crLf + c + " Which list would you like to search:" + crLf + crLf + w + "            [ 1] - " + y +
+           "Boards" + crLf + crLf + crLf + w + "            [ 0] - " + y + "Return to Test Board" + crLf + crLf + c +
+           " Your choice: ";
+}
+
+std::string modeMenuBytes(const std::string& c, const std::string& g) {
+    return "\f" + crLf + c + " Select search mode:" + crLf + crLf + g + "             [A]  - Search by Area Code." +
+           crLf + crLf + g + "             [S]  - Search by State." + crLf + crLf + g +
+           "             [K]  - Search by Key word." + crLf + crLf + crLf + g +
+           "             [M]  - Zandroft MAIN MENU" + crLf + crLf + c + " Your choice: ";
+}
+
+// The list menu discards what arrived before its question; give it a moment to do so.
+void answerListMenu(CallerEnd& caller, const std::string& answer) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    caller.send(answer);
+}
+
+// From the search-mode menu back to the list menu, whose answer 0 leaves; the list menu discards
+// what was typed before it asks, so the 0 follows the question.
+void leaveFromModeMenu(CallerEnd& caller) {
+    caller.received.clear();
+    caller.send("m");
+    caller.waitFor("Return to Test Board" + crLf + crLf);
+    caller.waitFor(" Your choice: ");
+    answerListMenu(caller, "0\r");
+}
+
+TEST_F(RemoteSession, CallerWithColourGetsEveryByte) {
+    writeNode("GR", "3");
+    PtyLine line;
+    std::string modesBefore = line.modes();
+    DoorProcess door(node.path, environment(line.slaveName));
+    CallerEnd caller(line.master);
+
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    const std::string greeting = "\f" + cyan + " Welcome, ANNE, to " + white + "Zandroft" + crLf + cyan + " Version 4.02";
+    ASSERT_EQ(caller.received.substr(0, greeting.size()), greeting) << visible(caller.received);
+    std::size_t identification = caller.received.find(crLf + crLf + cyan + " ");
+    ASSERT_NE(identification, std::string::npos) << visible(caller.received);
+    std::size_t afterIdentification = caller.received.find(crLf + crLf, identification + 4);
+    EXPECT_EQ(caller.received.substr(afterIdentification + 4), listMenuBytes(cyan, white, yellow))
+        << visible(caller.received);
+
+    caller.received.clear();
+    answerListMenu(caller, "1\r");
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received, "1" + crLf + modeMenuBytes(cyan, green)) << visible(caller.received);
+
+    // Area code 212: header, blank line, then a paging prompt after the fourth line end.
+    caller.received.clear();
+    caller.send("a");
+    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received, crLf + crLf + green + " Press [enter] for previous menu, or" + crLf + green +
+                                   " Enter 3 DIGIT AREA CODE to search for: ");
+    caller.received.clear();
+    caller.send("21\x7f" "12\r");
+    ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received, "21" + erase(1) + "12" + crLf + crLf + cyan + "BOARD LIST" + crLf + crLf + cyan +
+                                   "212-555-0001  Board 0001  NY" + crLf + cyan + "212-555-0002  Board 0002  NY" +
+                                   crLf + yellow + " [C]ontinue, [S]top, [N]onstop: ")
+        << visible(caller.received);
+    caller.received.clear();
+    caller.send("x");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    EXPECT_EQ(caller.received, "X" + erase(33) + cyan + "212-555-0003  Board 0003  NY" + crLf + crLf + green +
+                                   "  End of search - [SPACE BAR] for menu")
+        << visible(caller.received);
+    caller.received.clear();
+    caller.send("q ");
+    ASSERT_TRUE(caller.waitFor("Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received, erase(39) + modeMenuBytes(cyan, green)) << visible(caller.received);
+
+    caller.received.clear();
+    caller.send("m");
+    ASSERT_TRUE(caller.waitFor("Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received, "\f" + listMenuBytes(cyan, white, yellow)) << visible(caller.received);
+    caller.received.clear();
+    answerListMenu(caller, "0\r");
+    EXPECT_EQ(door.waitForExit(), 0);
+    caller.drain(0.2);
+    EXPECT_EQ(caller.received, "0" + crLf + crLf + green + "  Returning to main menu." + crLf + crLf)
+        << visible(caller.received);
+    EXPECT_EQ(line.modes(), modesBefore) << "the line is given back as found";
+}
+
+TEST_F(RemoteSession, ColourOffSendsNoEscape) {
+    writeNode("NG", "0");
+    PtyLine line;
+    DoorProcess door(node.path, environment(line.slaveName));
+    CallerEnd caller(line.master);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    answerListMenu(caller, "1\r");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("k");
+    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    caller.send("bay\r");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    std::string all = caller.received;
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    all += caller.received;
+    leaveFromModeMenu(caller);
+    EXPECT_EQ(door.waitForExit(), 0);
+    caller.drain(0.2);
+    caller.received = all + caller.received;
+    EXPECT_NE(caller.received.find("415-555-0100  Bay Modem Works  CA\r\n"), std::string::npos);
+    EXPECT_EQ(caller.received.find('\x1b'), std::string::npos) << visible(caller.received);
+    EXPECT_NE(caller.received.find("\r\n  Returning to main menu.\r\n\r\n"), std::string::npos);
+}
+
+TEST_F(RemoteSession, StdioOnASocketPair) {
+    writeNode("GR", "0");
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    DoorProcess door(node.path, environment("stdio"), pair[1]);
+    close(pair[1]);
+    CallerEnd caller(pair[0]);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received.substr(0, 20), "\f" + cyan + " Welcome, ");
+    caller.received.clear();
+    // Telnet's Enter is CR NUL: the NUL must not become the next answer.
+    answerListMenu(caller, std::string("1\r\0", 3));
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("k");
+    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    caller.received.clear();
+    caller.send(std::string("modem\r\0", 7));
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    EXPECT_EQ(caller.received.substr(0, 7), "modem" + crLf) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    leaveFromModeMenu(caller);
+    EXPECT_EQ(door.waitForExit(), 0);
+    close(pair[0]);
+}
+
+enum class HangUpAt { longSearch, prompt, pagingPrompt, closingLines };
+enum class HangUpBy { closingTheLine, sighupAlone };
+
+struct HangUpCase {
+    HangUpAt at;
+    HangUpBy by;
+};
+
+class HangUps : public RemoteSession, public ::testing::WithParamInterface<HangUpCase> {};
+
+TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
+    const HangUpCase c = GetParam();
+    writeNode("GR", c.at == HangUpAt::pagingPrompt ? "3" : "0", c.at == HangUpAt::longSearch ? 200000 : 3);
+    PtyLine line;
+    std::string modesBefore = line.modes();
+    DoorProcess door(node.path, environment(line.slaveName));
+    CallerEnd caller(line.master);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    answerListMenu(caller, "1\r");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    switch (c.at) {
+        case HangUpAt::longSearch:
+            caller.send("k");
+            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
+            caller.send("board\r");
+            ASSERT_TRUE(caller.waitFor("Board 0100"));  // the caller stops reading: output backs up
+            break;
+        case HangUpAt::prompt:
+            caller.send("a");
+            ASSERT_TRUE(caller.waitFor("AREA CODE to search for: "));
+            break;
+        case HangUpAt::pagingPrompt:
+            caller.send("k");
+            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
+            caller.send("board\r");
+            ASSERT_TRUE(caller.waitFor("[N]onstop: "));
+            break;
+        case HangUpAt::closingLines:
+            leaveFromModeMenu(caller);
+            ASSERT_TRUE(caller.waitFor("Returning to main menu."));
+            break;
+    }
+    auto start = std::chrono::steady_clock::now();
+    if (c.by == HangUpBy::closingTheLine) line.hangUp();
+    else door.signal(SIGHUP);
+    // The closing lines wait two seconds before the port closes; everywhere else there is no wait.
+    const double allowed = c.at == HangUpAt::closingLines ? 4.0 : 1.5;
+    EXPECT_EQ(door.waitForExit(5), 0);
+    double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(took, allowed) << "the session ended " << took << " s after the hang-up";
+    EXPECT_EQ(line.modes(), modesBefore) << "the line is given back as found";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, HangUps,
+    ::testing::Values(HangUpCase{HangUpAt::longSearch, HangUpBy::closingTheLine},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sighupAlone},
+                      HangUpCase{HangUpAt::prompt, HangUpBy::closingTheLine},
+                      HangUpCase{HangUpAt::prompt, HangUpBy::sighupAlone},
+                      HangUpCase{HangUpAt::pagingPrompt, HangUpBy::closingTheLine},
+                      HangUpCase{HangUpAt::pagingPrompt, HangUpBy::sighupAlone},
+                      HangUpCase{HangUpAt::closingLines, HangUpBy::closingTheLine},
+                      HangUpCase{HangUpAt::closingLines, HangUpBy::sighupAlone}));
+
+TEST_F(RemoteSession, XoffHoldsOutputUntilXonWithoutSpinning) {
+    writeNode("NG", "0", 3, "CTSCHECK=NO");
+    PtyLine line;
+    DoorProcess door(node.path, environment(line.slaveName));
+    CallerEnd caller(line.master);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    caller.received.clear();
+    answerListMenu(caller, "\x13" "1\r");  // XOFF, then the answer
+    caller.drain(0.5);
+    EXPECT_EQ(caller.received, "") << "nothing may pass while XOFF holds";
+    long ticks = door.cpuTicks();
+    caller.drain(1.0);
+    EXPECT_LE(door.cpuTicks() - ticks, 2) << "the held door must not spin";
+    caller.send("\x11");  // XON
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    EXPECT_EQ(caller.received.substr(0, 3), "1\r\n") << "XON and XOFF are not answers";
+    leaveFromModeMenu(caller);
+    EXPECT_EQ(door.waitForExit(), 0);
+}
+
+TEST_F(RemoteSession, IdleAtAMenuUsesNoProcessor) {
+    writeNode("GR", "0");
+    PtyLine line;
+    DoorProcess door(node.path, environment(line.slaveName));
+    CallerEnd caller(line.master);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    long ticks = door.cpuTicks();
+    caller.drain(1.0);
+    EXPECT_LE(door.cpuTicks() - ticks, 2) << "waiting for a key must block, not poll";
+    answerListMenu(caller, "0\r");
+    EXPECT_EQ(door.waitForExit(), 0);
+}
+
+}  // namespace
