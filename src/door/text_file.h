@@ -1,5 +1,6 @@
 #pragma once
-#include <cstdio>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 // A text file read strictly in sequence: only the buffer and the current line are held.
@@ -22,9 +23,12 @@ public:
 
 private:
     bool fill();
+    bool skipNuls();
     int fd_ = -1;
-    bool ended_ = false;
-    std::string buffer_;
+    bool ended_ = false;     // no line is left: the end of the bytes or a character 26
+    bool bytesDone_ = false;  // read(2) has reported the end of the bytes
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;
 };

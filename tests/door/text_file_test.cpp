@@ -1,0 +1,187 @@
+#include "door/text_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "door/door_error.h"
+#include "temp_dir.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+std::vector<std::string> readAll(const std::string& path) {
+    TextFile file(path);
+    std::vector<std::string> lines;
+    std::string line;
+    while (!file.atEnd()) {
+        file.readTextLine(line);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> linesOf(std::string_view bytes) {
+    TempDir dir;
+    return readAll(dir.write("T.TXT", bytes));
+}
+
+std::int16_t codeOf(const auto& action) {
+    try {
+        action();
+    } catch (const DoorError& e) {
+        return e.code;
+    }
+    return 0;
+}
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class LineSplitting : public testing::TestWithParam<LineCase> {};
+
+TEST_P(LineSplitting, GivesTheLines) {
+    EXPECT_EQ(linesOf(GetParam().bytes), GetParam().lines) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, LineSplitting,
+    testing::Values(
+        LineCase{"empty file", "", {}},
+        LineCase{"CR LF line ends", "one\r\ntwo\r\n", {"one", "two"}},
+        LineCase{"CR alone ends a line", "one\rtwo\r", {"one", "two"}},
+        LineCase{"last line without line end", "one\r\ntwo", {"one", "two"}},
+        LineCase{"empty lines", "\r\n\r\nx\r\n\r\n", {"", "", "x", ""}},
+        LineCase{"a lone CR is one empty line", "\r", {""}},
+        LineCase{"only one LF belongs to the line end", "a\r\n\nb\r\n", {"a", "\nb"}},
+        LineCase{"CR CR LF", "a\r\r\nb", {"a", "", "b"}},
+        LineCase{"LF alone is text", "a\nb\nc\r\n", {"a\nb\nc"}},
+        LineCase{"a lone LF is a line", "\n", {"\n"}},
+        LineCase{"CR right after a text LF is text", "a\n\rb\r\nc", {"a\n\rb", "c"}},
+        LineCase{"only the first CR after a text LF is text", "a\n\r\rb", {"a\n\r", "b"}},
+        LineCase{"LF LF CR", "a\n\n\rb\r", {"a\n\n\rb"}},
+        LineCase{"NUL dropped", "a\0b\0\r\n\0c"s, {"ab", "c"}},
+        LineCase{"a file of NULs has no lines", "\0\0\0"s, {}},
+        LineCase{"NULs after the last line end add no line", "a\r\n\0\0"s, {"a"}},
+        LineCase{"NUL between CR and LF", "a\r\0\nb"s, {"a", "b"}},
+        LineCase{"NUL between text LF and CR", "a\n\0\rb\r"s, {"a\n\rb"}},
+        LineCase{"26 ends the file", "a\r\nb\x1a" "c\r\nd\r\n", {"a", "b"}},
+        LineCase{"26 at the start", "\x1a" "abc\r\n", {}},
+        LineCase{"26 after a line end", "a\r\n\x1a", {"a"}},
+        LineCase{"26 between CR and LF", "a\r\x1a\nb", {"a"}},
+        LineCase{"26 in a text LF run", "a\n\x1a\rb", {"a\n"}},
+        LineCase{"other bytes kept as they are", "\t\x01\x7f\x80\xb3\xff \r\n", {"\t\x01\x7f\x80\xb3\xff "}}));
+
+// The buffer holds 256 KiB; lines and line ends that straddle a refill must not change.
+TEST(TextFile, LinesAcrossBufferRefills) {
+    const std::size_t block = 256 * 1024;
+    const std::string fill(block - 1, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"CR at the end of a block, LF at the start of the next", fill + "\r\nnext", {fill, "next"}},
+        {"text LF, then CR in the next block", fill + "\n\rmore\r", {fill + "\n\rmore"}},
+        {"NULs across the block end between CR and LF", fill + "\r\0\0\nnext"s, {fill, "next"}},
+        {"26 first in the next block", fill + "y\x1a" "z", {fill + "y"}},
+        {"one line of a megabyte", std::string(4 * block, 'q') + "\r\nlast", {std::string(4 * block, 'q'), "last"}},
+        {"NULs sprinkled in a long line",
+         [] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "ab\0c"s;
+             return s;
+         }(),
+         {[] {
+             std::string s;
+             for (int i = 0; i < 100000; ++i) s += "abc";
+             return s;
+         }()}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
+}
+
+TEST(TextFile, ReadingReusesTheLineAndStopsAtTheEnd) {
+    TempDir dir;
+    TextFile file(dir.write("T.TXT", "a fairly long first line\r\nb\x1a"));
+    std::string line = "left over";
+    EXPECT_FALSE(file.atEnd());
+    EXPECT_FALSE(file.atEnd());  // asking twice consumes nothing
+    file.readTextLine(line);
+    EXPECT_EQ(line, "a fairly long first line");
+    EXPECT_EQ(file.readTextLine(), "b");
+    EXPECT_TRUE(file.atEnd());
+    EXPECT_EQ(codeOf([&] { file.readTextLine(line); }), errorCode::inputPastEnd);
+    EXPECT_TRUE(file.isOpen());
+    file.close();
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_TRUE(file.atEnd());
+}
+
+TEST(TextFile, ReadingAnEmptyFileIsPastTheEnd) {
+    TempDir dir;
+    TextFile file(dir.write("E.TXT", ""));
+    EXPECT_EQ(codeOf([&] { file.readTextLine(); }), errorCode::inputPastEnd);
+}
+
+TEST(TextFile, OpenFailuresCarryTheirCodes) {
+    TempDir dir;
+    dir.write("PLAIN.TXT", "x");
+    ::mkdir(dir.path("SUB").c_str(), 0755);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::int16_t code;
+    };
+    const std::vector<Case> cases = {
+        {"missing file in an existing directory", dir.path("NONE.TXT"), errorCode::fileNotFound},
+        {"missing file in the current directory", "zandroft-surely-not-here.txt", errorCode::fileNotFound},
+        {"empty name", "", errorCode::fileNotFound},
+        {"missing directory", dir.path("NODIR/NONE.TXT"), errorCode::pathNotFound},
+        {"a file used as a directory", dir.path("PLAIN.TXT/NONE.TXT"), errorCode::pathNotFound},
+        {"a directory", dir.path("SUB"), errorCode::pathFileAccessError},
+        {"a name too long", dir.path(std::string(300, 'N')), errorCode::badFileName},
+    };
+    for (const Case& c : cases) EXPECT_EQ(codeOf([&] { TextFile f(c.path); }), c.code) << c.what;
+}
+
+TEST(TextFile, UnreadableFileIsPermissionDenied) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    TempDir dir;
+    const std::string path = dir.write("LOCKED.TXT", "x");
+    ::chmod(path.c_str(), 0);
+    EXPECT_EQ(codeOf([&] { TextFile f(path); }), errorCode::permissionDenied);
+}
+
+TEST(TextFile, NoFreeDescriptorIsTooManyFiles) {
+    TempDir dir;
+    const std::string path = dir.write("T.TXT", "x");
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::dup(0);
+    ASSERT_GE(lowest, 0);
+    ::close(lowest);
+    rlimit tight = saved;
+    tight.rlim_cur = static_cast<rlim_t>(lowest);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const std::int16_t code = codeOf([&] { TextFile f(path); });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    EXPECT_EQ(code, errorCode::tooManyFiles);
+}
+
+TEST(TextFile, ReadFailureIsDeviceError) {
+    // Offset 0 of the process's own memory is never mapped, so reading it fails with EIO.
+    TextFile file("/proc/self/mem");
+    EXPECT_EQ(codeOf([&] { file.atEnd(); }), errorCode::deviceIoError);
+}
+
+}  // namespace
