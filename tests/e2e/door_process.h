@@ -21,7 +21,7 @@ struct DoorProcess {
 
 // What a caller on the other end of a line reads: everything is kept in `received`.
 struct CallerEnd {
-    explicit CallerEnd(int fd) : fd(fd) {}
+    explicit CallerEnd(int descriptor) : fd(descriptor) {}
     // Reads until `received` holds `text` (up to `seconds`); returns whether it did.
     bool waitFor(const std::string& text, double seconds = 10);
     // Reads whatever arrives within `seconds`.
