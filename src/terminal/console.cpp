@@ -1,11 +1,163 @@
-// placeholder: replaced by the module's implementation
 #include "terminal/console.h"
-void Console::setColour(int, int) {}
-void Console::write(std::string_view) {}
-void Console::lineEnd() {}
-void Console::placeCursor(int, int) {}
-void Console::restrictScrolling(int, int) {}
-void Console::clear() {}
-void Console::putByte(std::uint8_t) {}
-void Console::scrollUp() {}
-void blankRows(Console&, int, int) {}
+
+#include <algorithm>
+#include <string>
+
+namespace {
+constexpr std::uint8_t bell = 7;
+constexpr std::uint8_t horizontalTab = 9;
+constexpr std::uint8_t lineFeed = 10;
+constexpr std::uint8_t home = 11;
+constexpr std::uint8_t formFeed = 12;
+constexpr std::uint8_t carriageReturn = 13;
+constexpr std::uint8_t right = 28;
+constexpr std::uint8_t left = 29;
+constexpr std::uint8_t up = 30;
+constexpr std::uint8_t down = 31;
+constexpr int tabWidth = 8;
+}  // namespace
+
+Cell Console::blank() const {
+    return Cell{' ', static_cast<std::uint8_t>(fg_), static_cast<std::uint8_t>(bg_)};
+}
+
+void Console::setColour(int fg, int bg) {
+    fg_ = fg & 0x0F;
+    bg_ = bg & 0x07;
+    ++changes_;
+}
+
+void Console::write(std::string_view text) {
+    if (text.empty()) return;
+    // A text that fits on one row is never split over two locally.
+    auto rest = static_cast<std::size_t>(cols - cursorCol() + 1);
+    if (text.size() > rest && col_ != 1) lineEnd();
+    for (char c : text) putByte(static_cast<std::uint8_t>(c));
+}
+
+void Console::lineEnd() {
+    col_ = 1;
+    if (row_ >= bottom_) {
+        scrollUp();
+    } else {
+        ++row_;
+    }
+    ++changes_;
+}
+
+void Console::placeCursor(int row, int col) {
+    row_ = std::clamp(row, top_, bottom_);
+    col_ = std::clamp(col, 1, cols);
+    ++changes_;
+}
+
+void Console::restrictScrolling(int top, int bottom) {
+    top = std::clamp(top, 1, rows);
+    bottom = std::clamp(bottom, 1, rows);
+    if (top > bottom) return;
+    top_ = top;
+    bottom_ = bottom;
+    row_ = std::clamp(row_, top_, bottom_);
+    ++changes_;
+}
+
+void Console::clear() {
+    cells_.fill(blank());
+    placeCursor(1, 1);
+}
+
+void Console::putByte(std::uint8_t byte) {
+    switch (byte) {
+        case bell:
+            ++bells_;
+            break;
+        case horizontalTab:
+            tab();
+            break;
+        case lineFeed:
+        case carriageReturn:
+            lineEnd();
+            break;
+        case home:
+            row_ = top_;
+            col_ = 1;
+            break;
+        case formFeed:
+            blankArea();
+            row_ = top_;
+            col_ = 1;
+            break;
+        case right:
+            cursorRight();
+            break;
+        case left:
+            cursorLeft();
+            break;
+        case up:
+            if (row_ > top_) --row_;
+            break;
+        case down:
+            if (row_ < bottom_) ++row_;
+            break;
+        default:
+            putGlyph(byte);
+            break;
+    }
+    ++changes_;
+}
+
+void Console::putGlyph(std::uint8_t byte) {
+    if (col_ > cols) lineEnd();  // the deferred wrap
+    Cell& c = at(row_, col_);
+    c = blank();
+    c.ch = byte;
+    ++col_;
+}
+
+// Blanks up to the next stop (9, 17, ... 73, then the end of the row).
+void Console::tab() {
+    do {
+        putGlyph(' ');
+    } while (col_ <= cols && (col_ - 1) % tabWidth != 0);
+}
+
+void Console::cursorRight() {
+    if (col_ < cols) {
+        ++col_;
+    } else if (row_ < bottom_) {
+        ++row_;
+        col_ = 1;
+    }
+}
+
+void Console::cursorLeft() {
+    if (col_ > cols) {
+        col_ = cols;  // off the pending wrap, onto the character written last
+    } else if (col_ > 1) {
+        --col_;
+    } else if (row_ > top_) {
+        --row_;
+        col_ = cols;
+    }
+}
+
+void Console::blankArea() {
+    for (int r = top_; r <= bottom_; ++r) {
+        std::fill_n(&at(r, 1), cols, blank());
+    }
+}
+
+void Console::scrollUp() {
+    auto first = cells_.begin() + (top_ - 1) * cols;
+    auto last = cells_.begin() + bottom_ * cols;
+    std::copy(first + cols, last, first);
+    std::fill(last - cols, last, blank());
+}
+
+void blankRows(Console& console, int top, int bottom) {
+    const std::string blanks(Console::cols - 1, ' ');
+    for (int row = top; row <= bottom; ++row) {
+        console.placeCursor(row, 1);
+        console.write(blanks);
+    }
+}

@@ -12,38 +12,58 @@ struct Cell {
     bool operator==(const Cell&) const = default;
 };
 
+// The deferred wrap: writing column 80 leaves the cursor on column 80 with a wrap pending; the
+// wrap happens only when the next byte is stored, so a full row followed by a line end moves
+// one row down, not two. While the wrap is pending the cursor still stands on column 80, so
+// "the rest of the row" is that one column: a one-byte text never forces a line end (a glyph
+// wraps by the pending wrap, a control byte acts in place) and any longer text starts on the
+// next row. For cursor movement the pending cursor counts as just past column 80: cursor left
+// lands on column 80 itself, which is what lets an erase remove the character written there.
 class Console {
 public:
     static constexpr int rows = 25;
     static constexpr int cols = 80;
 
-    void setColour(int fg, int bg);
+    void setColour(int fg, int bg);  // fg 0-15, bg 0-7; other bits are ignored
     // Writes text by the console rules: a text that does not fit the rest of the row starts a
     // new row (unless at column 1), the deferred wrap at column 80, the control bytes.
     void write(std::string_view text);
     void lineEnd();
+    // Clamped to the screen and, while scrolling is restricted, to the scroll area.
     void placeCursor(int row, int col);
+    // Rows outside 1-25 are clamped, a top below the bottom is ignored; a cursor outside the
+    // new area moves to its nearest row.
     void restrictScrolling(int top, int bottom);
-    void clear();  // the whole screen, cursor to row 1, column 1
+    void clear();  // the whole screen, cursor to row 1, column 1 (the top of the scroll area)
 
     const Cell& cell(int row, int col) const { return cells_[(row - 1) * cols + (col - 1)]; }
     int cursorRow() const { return row_; }
-    int cursorCol() const { return col_; }
+    int cursorCol() const { return col_ > cols ? cols : col_; }  // where the cursor is shown
+    bool wrapPending() const { return col_ > cols; }
     int scrollTop() const { return top_; }
     int scrollBottom() const { return bottom_; }
     int foreground() const { return fg_; }
     int background() const { return bg_; }
-    // Grows whenever a cell, the cursor or the colours change, so a view can skip idle redraws.
+    // Grows whenever a cell, the cursor or the colours change, so a view can skip idle redraws
+    // (and with every bell, so such a view still rings it).
     std::uint64_t changes() const { return changes_; }
     // Grows with every bell (byte 7); the view rings the terminal's bell.
     std::uint64_t bells() const { return bells_; }
 
 private:
     void putByte(std::uint8_t byte);
+    void putGlyph(std::uint8_t byte);
+    void tab();
+    void cursorRight();
+    void cursorLeft();
+    void blankArea();
     void scrollUp();
+    Cell& at(int row, int col) { return cells_[(row - 1) * cols + (col - 1)]; }
+    Cell blank() const;
+
     std::array<Cell, rows * cols> cells_{};
     int row_ = 1;
-    int col_ = 1;
+    int col_ = 1;  // cols + 1 while the wrap is pending
     int top_ = 1;
     int bottom_ = rows;
     int fg_ = 7;
