@@ -1,13 +1,96 @@
-// placeholder: replaced by the module's implementation
 #include "terminal/output.h"
-void setGreen(Door&) {}
-void setCyan(Door&) {}
-void setYellow(Door&) {}
-void setWhite(Door&) {}
-void putText(Door&, std::string_view) {}
-void putLine(Door&, std::string_view) {}
-void endLine(Door&) {}
-void clearScreen(Door&) {}
-void eraseChars(Door&, std::int16_t) {}
-void localText(Door&, std::string_view) {}
-void localLine(Door&, std::string_view) {}
+
+#include <string>
+
+#include "comm/kit_calls.h"
+#include "door/door.h"
+#include "host/console_view.h"
+#include "session/interrupts.h"
+#include "terminal/console.h"
+#include "terminal/paging.h"
+
+namespace {
+
+constexpr int lightGrey = 7;
+constexpr int black = 0;
+
+bool remote(const Door& door) { return door.term.commPort != 0; }
+
+// Without colour every preset gives the plain screen, so the sysop sees what the caller sees.
+void preset(Door& door, int foreground, const std::string& sequence) {
+    if (door.term.colourOn) {
+        door.console.setColour(foreground, black);
+        door.term.currentColour = sequence;
+    } else {
+        door.console.setColour(lightGrey, black);
+        door.term.currentColour.clear();
+    }
+}
+
+void showLocally(Door& door, std::string_view text) {
+    door.console.write(text);
+    door.host.view.update(door.console);
+}
+
+}  // namespace
+
+void setGreen(Door& door) { preset(door, 10, door.term.ansiGreen); }
+void setCyan(Door& door) { preset(door, 11, door.term.ansiCyan); }
+void setYellow(Door& door) { preset(door, 14, door.term.ansiYellow); }
+void setWhite(Door& door) { preset(door, 15, door.term.ansiWhite); }
+
+void putText(Door& door, std::string_view outText) {
+    if (remote(door)) {
+        // Sent before every text, so a caller's terminal that lost the colour gets it back.
+        if (!door.term.currentColour.empty()) comSendText(door, door.term.currentColour);
+        if (!outText.empty()) comSendText(door, outText);
+    }
+    showLocally(door, outText);
+}
+
+void putLine(Door& door, std::string_view outText) {
+    putText(door, outText);
+    endLine(door);
+}
+
+void endLine(Door& door) {
+    if (remote(door)) {
+        comSendText(door, "\r\n");
+    } else {
+        checkInterrupt(door);  // no kit call to notice a signal during a long local search
+    }
+    door.console.lineEnd();
+    door.host.view.update(door.console);
+    countLine(door);
+}
+
+void clearScreen(Door& door) {
+    if (remote(door)) comSendText(door, "\f");
+    blankRows(door.console, 1, 23);
+    door.host.view.update(door.console);
+    door.term.lineCount = 0;
+}
+
+void eraseChars(Door& door, std::int16_t eraseCount) {
+    for (int i = 0; i < eraseCount; ++i) {
+        if (remote(door)) {
+            for (std::uint8_t byte : {std::uint8_t{8}, std::uint8_t{32}, std::uint8_t{8}}) {
+                if (comSendChar(door, byte) == 0) return;  // the carrier went while waiting
+            }
+        }
+        // One byte a write: as one text, the three would count as too long for the rest of
+        // a row near column 80 and start a new row instead of erasing.
+        door.console.write("\x1d");
+        door.console.write(" ");
+        door.console.write("\x1d");
+        door.host.view.update(door.console);
+    }
+}
+
+void localText(Door& door, std::string_view text) { showLocally(door, text); }
+
+void localLine(Door& door, std::string_view text) {
+    door.console.write(text);
+    door.console.lineEnd();
+    door.host.view.update(door.console);
+}
