@@ -1,3 +1,130 @@
-// placeholder: replaced by the module's implementation
 #include "session/drop_file.h"
-void readDropFile(Door&, const std::string&) {}
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "door/door.h"
+#include "door/number_parse.h"
+#include "door/text_file.h"
+#include "host/clock.h"
+#include "host/dos_path.h"
+
+namespace {
+
+constexpr int maxDropLines = 36;
+
+// The lines of the file, 1 to 36; a line the file does not have reads as empty text.
+class DropLines {
+public:
+    explicit DropLines(const std::string& dropFileName) {
+        TextFile file(resolveDosPath(dropFileName));
+        for (std::string& slot : slots_) {
+            if (file.atEnd()) break;
+            file.readTextLine(slot);
+        }
+        file.close();  // closed before anything is mapped
+    }
+    const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
+    std::int32_t int32(int n) const { return toInt32(parseNumber(text(n))); }
+    std::int16_t int16(int n) const { return toInt16(parseNumber(text(n))); }
+
+private:
+    std::array<std::string, maxDropLines> slots_;
+};
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+void mapCallInfo(const DropLines& lines, CallerSession& caller) {
+    caller.fullName = lines.text(1);
+    caller.baudRate = lines.text(2);
+    caller.securityLevel = lines.int32(4);
+    caller.minutesLeft = lines.int32(5);
+    caller.graphicsMode = lines.text(6);
+    caller.pageLength = lines.int32(23);
+    caller.dataBits = lines.int16(27);
+    caller.connectionType = lines.text(28);
+    caller.portName = lines.text(29);
+    caller.portSpeed = lines.text(31);
+    caller.authorizedUntil = lines.text(34);
+}
+
+void mapDoorSys(const DropLines& lines, CallerSession& caller) {
+    caller.connectionType = lines.text(1);
+    caller.portName = lines.text(1);
+    caller.baudRate = lines.text(2);
+    caller.dataBits = lines.int16(3);
+    caller.portSpeed = lines.text(5);
+    caller.fullName = lines.text(10);
+    caller.securityLevel = lines.int32(15);
+    caller.minutesLeft = lines.int32(19);
+    caller.graphicsMode = lines.text(20);
+    caller.pageLength = lines.int32(21);
+    // This layout has no stamp: authorizedUntil is always computed.
+}
+
+// Both layouts may give a one-digit code in place of the speed; the codes are not in speed order.
+std::string translateBaudCode(const std::string& baudRate) {
+    static constexpr std::array<std::string_view, 6> speeds{"2400", "300", "1200", "9600", "19200", "38400"};
+    if (baudRate.size() == 1 && baudRate[0] >= '0' && baudRate[0] <= '5')
+        return std::string(speeds[static_cast<std::size_t>(baudRate[0] - '0')]);
+    return baudRate;
+}
+
+void normalise(CallerSession& caller) {
+    caller.baudRate = translateBaudCode(caller.baudRate);
+    caller.parity = caller.dataBits == 7 ? 2 : 0;
+    caller.portName = caller.portName.substr(0, 4);
+    caller.connectionType = caller.connectionType == "COM0:" ? "LOCAL" : "REMOTE";
+    if (contains(caller.graphicsMode, "GR")) caller.graphicsMode = "COLOR";
+    if (contains(caller.graphicsMode, "RIP")) caller.graphicsMode = "COLOR";
+}
+
+std::string twoDigits(std::int64_t value) {
+    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
+}
+
+// HH:MM, minutesLeft from now. Counted in whole minutes of the day, so a very large count costs
+// no loop and a negative one borrows from the hours: 10:00 with -30 minutes gives 09:30.
+std::string authorizedUntilFrom(const LocalTime& now, std::int32_t minutesLeft) {
+    constexpr std::int64_t minutesPerDay = 24 * 60;
+    std::int64_t minuteOfDay = (std::int64_t{now.hour} * 60 + now.minute + minutesLeft) % minutesPerDay;
+    if (minuteOfDay < 0) minuteOfDay += minutesPerDay;
+    return twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60);
+}
+
+// The text before the first blank, unless there is none or it is the last character.
+std::string firstNameOf(const std::string& fullName) {
+    const std::size_t blank = fullName.find(' ');
+    if (blank != std::string::npos && blank + 1 < fullName.size()) return fullName.substr(0, blank);
+    return fullName;
+}
+
+void setColourFields(TerminalState& term, bool colour) {
+    term.colourOn = colour;
+    term.ansiGreen = colour ? "\x1b[1;32;40m" : "";
+    term.ansiCyan = colour ? "\x1b[1;36;40m" : "";
+    term.ansiYellow = colour ? "\x1b[1;33;40m" : "";
+    term.ansiWhite = colour ? "\x1b[1;37;40m" : "";
+    term.currentColour = term.ansiYellow;
+}
+
+}  // namespace
+
+void readDropFile(Door& door, const std::string& dropFileName) {
+    const DropLines lines(dropFileName);
+
+    // Filled aside and stored at the end, so a number that overflows leaves the records as they were.
+    CallerSession caller;
+    if (contains(dropFileName, "CALLINFO")) mapCallInfo(lines, caller);
+    if (contains(dropFileName, "DOOR.SYS")) mapDoorSys(lines, caller);
+    normalise(caller);
+    if (caller.authorizedUntil.empty())
+        caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);
+    caller.firstName = firstNameOf(caller.fullName);
+
+    door.caller = std::move(caller);
+    setColourFields(door.term, door.caller.graphicsMode == "COLOR");
+}

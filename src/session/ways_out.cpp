@@ -1,7 +1,108 @@
-// placeholder: replaced by the module's implementation
 #include "session/ways_out.h"
-int reportFatal(Door&) { return 0; }
-int onCarrierLost(Door&) { return 0; }
-int onTimeExpired(Door&) { return 0; }
-int onError(Door&, std::int16_t) { return 0; }
-int endSession(Door&) { return 0; }
+
+#include <optional>
+#include <string>
+
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "door/door_error.h"
+#include "host/console_view.h"
+#include "terminal/output.h"
+#include "terminal/wait_seconds.h"
+
+namespace {
+
+constexpr std::int16_t errorPauseSeconds = 3;
+constexpr std::int16_t closingPauseSeconds = 2;
+
+// Gives the port back and makes the session a local one: nothing more is sent or polled, so no
+// further carrier loss can arise.
+void closePort(Door& door) {
+    if (door.term.commPort > 0) door.host.kit.comClose();
+    door.term.commPort = 0;
+    door.carrierHandlerArmed = false;
+}
+
+std::string fatalMessage(const StartupFlags& flags) {
+    std::string message;
+    if (flags.configMissing) message = " Unable to locate configuration file.";
+    if (flags.configBadFormat) message = " Configuration file in wrong format.";
+    // Named so although CALLINFO.BBS was looked for as well.
+    if (flags.dropFileMissing) message = " Unable to locate DOOR.SYS file.";
+    if (flags.fossilFailed) message = " Unable to initialize FOSSIL port.";
+    return message;
+}
+
+// A number as the status and error lines show it: a blank where a plus sign would be, and one
+// blank after it.
+std::string signedNumber(long value) {
+    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+}
+
+// Runs lines that go to the caller. A carrier loss among them ends in onCarrierLost, whose exit
+// status is returned; a stop asked for meanwhile only cuts the lines short.
+template <typename Lines>
+std::optional<int> sendClosingLines(Door& door, Lines lines) {
+    try {
+        lines();
+    } catch (const CarrierLost&) {
+        return onCarrierLost(door);
+    } catch (const SessionInterrupted&) {
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+int reportFatal(Door& door) {
+    if (auto status = sendClosingLines(door, [&] { endLine(door); })) return *status;
+    const std::string message = fatalMessage(door.flags);
+    localLine(door, "");
+    localLine(door, message);
+    localLine(door, "");
+    return endSession(door);
+}
+
+int onCarrierLost(Door& door) {
+    closePort(door);
+    localLine(door, "");
+    localLine(door, " Carrier lost ... returning to main menu.");
+    localLine(door, "");
+    return endSession(door);
+}
+
+int onTimeExpired(Door& door) {
+    auto status = sendClosingLines(door, [&] {
+        setYellow(door);
+        endLine(door);
+        putLine(door, " Sorry, " + door.caller.firstName + " - your time has expired for this call.");
+    });
+    return status ? *status : endSession(door);
+}
+
+int onError(Door& door, std::int16_t code) {
+    localLine(door, "Error type:" + signedNumber(code) + " has occurred.");
+    waitSeconds(door, errorPauseSeconds);
+    return endSession(door);
+}
+
+int endSession(Door& door) {
+    door.ending = true;  // from here on a second SIGTERM cannot interrupt the closing
+    door.term.lineCount = 0;  // no paging prompt between the closing lines
+    // A carrier loss here runs onCarrierLost, which closes the port and comes back without one.
+    if (auto status = sendClosingLines(door, [&] {
+            endLine(door);
+            setGreen(door);
+            putLine(door, "  Returning to main menu.");
+            endLine(door);
+        }))
+        return *status;
+    if (door.term.commPort != 0) waitSeconds(door, closingPauseSeconds);  // let the line drain
+    closePort(door);
+    // The list file, the only file that can still be open, is an RAII object: the unwinding
+    // that brought the program here has closed it already.
+    door.console.restrictScrolling(1, Console::rows);
+    door.console.setColour(7, 0);  // the status rows stay visible: no clear
+    door.host.view.flush(door.console);
+    return 0;
+}
