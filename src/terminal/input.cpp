@@ -1,4 +1,82 @@
-// placeholder: replaced by the module's implementation
 #include "terminal/input.h"
-std::string readKey(Door&, std::string_view) { return {}; }
-std::string readLine(Door&) { return {}; }
+
+#include "comm/kit_calls.h"
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "host/console_view.h"
+#include "host/keyboard.h"
+#include "session/interrupts.h"
+#include "terminal/output.h"
+
+namespace {
+
+constexpr char backspace = 8;
+constexpr char deleteKey = 127;
+constexpr char carriageReturn = 13;
+
+bool remote(const Door& door) { return door.term.commPort != 0; }
+
+std::string upperCased(std::string key) {
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return key;
+}
+
+// Nothing came from either source: draw the screen and block until one of them has something.
+void waitForAKey(Door& door) {
+    door.host.view.flush(door.console);
+    door.host.keyboard.waitForInput(remote(door) ? door.host.kit.waitHandle() : -1);
+}
+
+// One poll of the sources in their order; empty when the session's own source had nothing.
+// Sets localRead when the keyboard gave a key, kept or not.
+std::string pollOnce(Door& door, bool& localRead) {
+    std::string local = door.host.keyboard.poll();
+    localRead = !local.empty();
+    if (!remote(door)) return local;
+    // A remote session takes its keys from the caller alone; the local key is lost.
+    if (comCharWaiting(door) == 0) return {};
+    return std::string(1, static_cast<char>(comReadChar(door)));
+}
+
+}  // namespace
+
+std::string readKey(Door& door, std::string_view allowedKeys) {
+    for (;;) {
+        checkInterrupt(door);
+        bool localRead = false;
+        std::string key = pollOnce(door, localRead);
+        if (key.empty()) {
+            // A dropped local key may have company: poll again before blocking.
+            if (!localRead) waitForAKey(door);
+            continue;
+        }
+        if (allowedKeys.empty()) return key;
+        key = upperCased(std::move(key));
+        if (allowedKeys.find(key) != std::string_view::npos) return key;
+    }
+}
+
+std::string readLine(Door& door) {
+    std::string inputLine;
+    for (;;) {
+        std::string key = readKey(door, {});
+        if (key[0] == backspace || key[0] == deleteKey) {
+            if (inputLine.empty()) continue;
+            eraseChars(door, 1);
+            inputLine.pop_back();
+        } else if (key[0] == carriageReturn) {
+            if (remote(door)) comSendText(door, "\r\n");
+            door.console.lineEnd();
+            door.host.view.update(door.console);
+            return inputLine;
+        } else {
+            // The echo carries no colour: the caller sees it in the colour of the prompt.
+            if (remote(door)) comSendText(door, key);
+            door.console.write(key);
+            door.host.view.update(door.console);
+            inputLine += key;
+        }
+    }
+}

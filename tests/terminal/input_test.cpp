@@ -1,0 +1,189 @@
+// readKey and readLine, from the local keyboard and from a caller on a scripted line.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "door/door_error.h"
+#include "fakes/fake_host.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string f1 = "\0;"s;    // NUL and the scan code of F1
+const std::string left = "\0K"s;  // cursor left: its scan code is the letter K
+
+struct FilterCase {
+    const char* label;
+    std::string allowed;
+    std::deque<std::string> keys;
+    std::string result;
+};
+
+TEST(ReadKey, FiltersAndUpperCasesOnlyWithAllowedKeys) {
+    const FilterCase cases[] = {
+        {"lower case accepted as upper", "A", {"b", "\r", " ", "a"}, "A"},
+        {"no filter returns the key as typed", "", {"a"}, "a"},
+        {"only the space bar", " ", {"x", "\r", " "}, " "},
+        {"an extended key unfiltered", "", {f1}, f1},
+        {"an extended key never matches a letter", "KM", {left, "m"}, "M"},
+        {"an extended key whose pair is allowed", "A"s + left, {f1, left}, left},
+        {"only a to z are upper-cased", "\xe4", {"\xc4", "\xe4"}, "\xe4"},
+    };
+    for (const FilterCase& c : cases) {
+        TestDoor t;
+        t.keyboard.keys = c.keys;
+        EXPECT_EQ(readKey(t.door, c.allowed), c.result) << c.label;
+        EXPECT_TRUE(t.keyboard.keys.empty()) << c.label;
+        EXPECT_EQ(t.screen(), "") << c.label << ": no echo";
+        EXPECT_EQ(t.door.console.cursorCol(), 1) << c.label;
+    }
+}
+
+TEST(ReadKey, ARemoteSessionTakesKeysFromTheCallerAndLosesLocalOnes) {
+    struct Case {
+        const char* allowed;
+        const char* result;
+        std::size_t localKeysLeft;  // one local key is read, and lost, each time round
+    };
+    for (const Case& c : {Case{"", "a", 2}, Case{"Q", "Q", 1}}) {
+        TestDoor t;
+        t.makeRemote(true);
+        t.keyboard.type("xyz");
+        t.serial.feed("aq");
+        EXPECT_EQ(readKey(t.door, c.allowed), c.result) << c.allowed;
+        EXPECT_EQ(t.keyboard.keys.size(), c.localKeysLeft) << c.allowed;
+        t.serial.incoming.clear();
+        EXPECT_THROW(readKey(t.door, ""), ScriptExhausted) << "local keys are never returned";
+        EXPECT_TRUE(t.keyboard.keys.empty());
+        EXPECT_EQ(t.serial.sent, "") << "readKey echoes nothing";
+    }
+}
+
+TEST(ReadKey, ALineFeedAfterEnterIsAKeyOnlyWithoutAFilter) {
+    TestDoor t;
+    t.makeRemote(false);
+    t.serial.feed("\nk\n");
+    EXPECT_EQ(readKey(t.door, "K"), "K");
+    EXPECT_EQ(readKey(t.door, ""), "\n");
+}
+
+TEST(ReadKey, ACarrierLossWhileWaitingEndsTheWait) {
+    TestDoor t;
+    t.makeRemote(false);
+    t.serial.hangUpWhenInputEnds = true;
+    t.serial.feed("x");
+    EXPECT_THROW(readKey(t.door, "Y"), CarrierLost);
+}
+
+// Keys that arrive only while the door is blocked waiting for them.
+class ArrivingKeyboard : public FakeKeyboard {
+public:
+    std::deque<std::string> arrivals;
+    std::deque<int> handles;
+    void waitForInput(int lineHandle) override {
+        handles.push_back(lineHandle);
+        if (arrivals.empty()) throw ScriptExhausted{};
+        keys.push_back(arrivals.front());
+        arrivals.pop_front();
+    }
+};
+
+class HandleSerial : public ScriptedSerial {
+public:
+    int waitHandle() const override { return 42; }
+};
+
+struct BlockingDoor {
+    FakeClock clock;
+    ArrivingKeyboard keyboard;
+    NullView view;
+    HandleSerial serial;
+    Door door{Host{clock, keyboard, view, serial}};
+};
+
+TEST(ReadKey, BlocksOnTheSourcesAfterDrawingInsteadOfSpinning) {
+    BlockingDoor local;
+    local.keyboard.arrivals = {"x", "y"};
+    EXPECT_EQ(readKey(local.door, "Y"), "Y");
+    EXPECT_EQ(local.keyboard.handles, (std::deque<int>{-1, -1})) << "the keyboard alone";
+    EXPECT_EQ(local.view.flushes, 2) << "drawn before each block";
+
+    BlockingDoor remote;
+    remote.door.term.commPort = 1;
+    remote.keyboard.arrivals = {"x"};
+    EXPECT_THROW(readKey(remote.door, ""), ScriptExhausted) << "a local key never ends the wait";
+    EXPECT_EQ(remote.keyboard.handles, (std::deque<int>{42, 42})) << "the keyboard and the line";
+    EXPECT_TRUE(remote.keyboard.keys.empty());
+}
+
+struct LineCase {
+    const char* label;
+    std::string typed;
+    std::string result;
+    std::string sent;
+};
+
+TEST(ReadLine, EditsAndEchoesOnBothSides) {
+    const LineCase cases[] = {
+        {"backspace removes the last character", "12\b3\r", "13", "12\b \b3\r\n"},
+        {"delete works as backspace", "12\x7f\r", "1", "12\b \b\r\n"},
+        {"backspace on an empty line does nothing", "\b\x7f\r", "", "\r\n"},
+        {"enter at once", "\r", "", "\r\n"},
+        {"control codes are ordinary characters", "a\tb\x1b\r", "a\tb\x1b", "a\tb\x1b\r\n"},
+        {"a line feed after enter starts the next line", "\nc\r", "\nc", "\nc\r\n"},
+    };
+    for (const LineCase& c : cases) {
+        TestDoor t;
+        t.makeRemote(true);
+        t.serial.feed(c.typed);
+        EXPECT_EQ(readLine(t.door), c.result) << c.label;
+        EXPECT_EQ(t.serial.sent, c.sent) << c.label << ": no colour in the echo";
+        EXPECT_EQ(t.door.console.cursorCol(), 1) << c.label;
+
+        TestDoor local;
+        for (char k : c.typed) local.keyboard.keys.emplace_back(1, k);
+        EXPECT_EQ(readLine(local.door), c.result) << c.label << " (local)";
+        EXPECT_EQ(local.serial.sent, "") << c.label;
+        EXPECT_EQ(local.screen(), t.screen()) << c.label;
+    }
+}
+
+TEST(ReadLine, ShowsTheLineAfterThePrompt) {
+    TestDoor t;
+    t.makeRemote(false);
+    putText(t.door, "Key Word to search for: ");
+    t.serial.feed("moden\bm\r");
+    EXPECT_EQ(readLine(t.door), "modem");
+    EXPECT_EQ(t.row(1), "Key Word to search for: modem");
+    EXPECT_EQ(t.door.term.lineCount, 0) << "the line end after enter is not counted";
+}
+
+TEST(ReadLine, ALongLineWrapsAndBackspaceWorksBackAcrossTheWrap) {
+    TestDoor t;
+    t.makeRemote(false);
+    putText(t.door, "Key: ");
+    const std::string word(80, 'w');
+    t.serial.feed(word + "\b\b\b\b\b\b\bend\r");
+    std::string expected = word.substr(0, 73) + "end";
+    EXPECT_EQ(readLine(t.door), expected);
+    EXPECT_EQ(t.row(1), "Key: " + word.substr(0, 73) + "en");
+    EXPECT_EQ(t.row(2), "d");
+    std::string erasures;
+    for (int i = 0; i < 7; ++i) erasures += "\b \b";
+    EXPECT_EQ(t.serial.sent, "Key: " + word + erasures + "end\r\n");
+}
+
+TEST(ReadLine, ALocalExtendedKeyEntersBothCharacters) {
+    TestDoor t;
+    t.keyboard.keys = {"a", f1, "\b", "\r"};
+    EXPECT_EQ(readLine(t.door), "a\0"s);
+    EXPECT_EQ(t.door.console.cell(1, 1).ch, 'a');
+    EXPECT_EQ(t.door.console.cell(1, 2).ch, 0) << "the NUL is shown as its glyph";
+    EXPECT_EQ(t.door.console.cell(1, 3).ch, ' ') << "one backspace removed the scan code";
+}
+
+}  // namespace
