@@ -1,6 +1,78 @@
-// placeholder: replaced by the module's implementation
 #include "terminal/paging.h"
-void countLine(Door&) {}
-void morePrompt(Door&) {}
-void checkTime(Door&) {}
-std::string todayDateText(Door&) { return {}; }
+
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "comm/kit_calls.h"
+#include "door/door.h"
+#include "host/clock.h"
+#include "host/console_view.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace {
+
+constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
+
+std::string dateText(const LocalTime& now) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
+    return text;
+}
+
+// HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
+// the day stays in the day whose date was compared.
+std::string hourMinuteText(const LocalTime& now) {
+    long seconds = now.hour * 3600L + now.minute * 60L + now.second;
+    if (now.nanosecond >= 500'000'000L) ++seconds;
+    if (seconds >= 86400L) seconds = 86399L;
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600, seconds / 60 % 60);
+    return text;
+}
+
+}  // namespace
+
+void countLine(Door& door) {
+    TerminalState& term = door.term;
+    const std::int32_t pageLength = door.caller.pageLength;
+    if (pageLength == 0) return;
+    // Held at the top rather than wrapped: a page longer than the counter can hold never ends.
+    if (term.lineCount < std::numeric_limits<std::int16_t>::max()) ++term.lineCount;
+    if (term.nonstop) term.lineCount = 0;
+    if (static_cast<std::int32_t>(term.lineCount) > pageLength) morePrompt(door);
+    checkTime(door);
+}
+
+void morePrompt(Door& door) {
+    setYellow(door);
+    putText(door, pagingPrompt);
+    std::string key = readKey(door, {});
+    for (char& c : key) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    const bool enter = key == "\r";
+    if (!enter) {
+        if (door.term.commPort != 0) comSendText(door, key);
+        door.console.write(key);
+        door.host.view.update(door.console);
+    }
+    door.term.nonstop = key == "N";
+    if (key == "S") door.term.stopRequested = true;
+    door.term.lineCount = 0;
+    // The prompt and the echo go, whatever the echo's width (a local extended key shows two).
+    auto echoed = static_cast<std::int16_t>(enter ? 0 : key.size());
+    eraseChars(door, static_cast<std::int16_t>(pagingPrompt.size() + echoed));
+}
+
+void checkTime(Door& door) {
+    const std::string& stamp = door.caller.authorizedUntil;
+    const LocalTime now = door.host.clock.now();
+    // One reading for both halves, so a line end at midnight cannot mix two days.
+    if (std::string_view(stamp).substr(0, 8) != dateText(now)) return;
+    const std::string_view expiryTime = stamp.size() >= 10 ? std::string_view(stamp).substr(9) : std::string_view{};
+    if (hourMinuteText(now) >= expiryTime) door.term.timeExpired = true;
+}
+
+std::string todayDateText(Door& door) { return dateText(door.host.clock.now()); }

@@ -1,0 +1,203 @@
+// Page accounting at every line end: the paging prompt and the caller's time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fakes/fake_host.h"
+#include "terminal/output.h"
+#include "terminal/paging.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+const std::string yellow = "\x1b[1;33;40m";
+const std::string prompt = " [C]ontinue, [S]top, [N]onstop: ";
+
+std::string erasures(int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += "\b \b";
+    return bytes;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A remote caller without colour, so the bytes sent are the lines, the prompts and the answers.
+struct PagedDoor : TestDoor {
+    explicit PagedDoor(std::int32_t pageLength, const std::string& answers = "") {
+        makeRemote(false);
+        door.caller.pageLength = pageLength;
+        serial.feed(answers);
+    }
+    void lines(int count) {
+        for (int i = 0; i < count; ++i) putLine(door, "L");
+    }
+};
+
+TEST(Paging, ThePromptFollowsTheLineEndAfterAFullPage) {
+    PagedDoor t(3, "cc");
+    t.lines(8);
+    const std::string page = "L\r\nL\r\nL\r\nL\r\n" + prompt + "C" + erasures(33);
+    EXPECT_EQ(t.serial.sent, page + page);
+    EXPECT_EQ(t.door.term.lineCount, 0);
+    EXPECT_TRUE(t.serial.incoming.empty());
+}
+
+TEST(Paging, LengthZeroSwitchesCountingAndTheTimeCheckOff) {
+    PagedDoor t(0);
+    t.door.caller.authorizedUntil = "12/23/26 00:00";
+    t.lines(100);
+    EXPECT_EQ(occurrences(t.serial.sent, prompt), 0u);
+    EXPECT_EQ(t.door.term.lineCount, 0);
+    EXPECT_FALSE(t.door.term.timeExpired);
+}
+
+TEST(Paging, ANegativeLengthPromptsAfterEveryLineEvenAfterN) {
+    PagedDoor t(-1, "nnn");
+    t.lines(3);
+    EXPECT_EQ(occurrences(t.serial.sent, prompt), 3u);
+    EXPECT_TRUE(t.door.term.nonstop);
+}
+
+TEST(Paging, NonstopLastsForTheRestOfTheRun) {
+    PagedDoor t(2, "n");
+    t.lines(3);
+    EXPECT_TRUE(t.door.term.nonstop);
+    t.lines(50);
+    t.door.term.lineCount = 0;  // as a new search does
+    t.lines(50);
+    EXPECT_EQ(occurrences(t.serial.sent, prompt), 1u);
+}
+
+TEST(Paging, AStopIsKeptUntilTheSearchClearsIt) {
+    PagedDoor t(1, "sc");
+    t.lines(2);
+    EXPECT_TRUE(t.door.term.stopRequested);
+    t.lines(2);
+    EXPECT_TRUE(t.door.term.stopRequested) << "a later C leaves it set";
+    EXPECT_EQ(occurrences(t.serial.sent, prompt), 2u);
+}
+
+TEST(Paging, ACountBeyondItsRangeHoldsInsteadOfWrapping) {
+    PagedDoor t(40000);
+    t.door.term.lineCount = 32767;
+    endLine(t.door);
+    EXPECT_EQ(t.door.term.lineCount, 32767);
+    EXPECT_EQ(occurrences(t.serial.sent, prompt), 0u);
+}
+
+struct AnswerCase {
+    const char* label;
+    std::string key;
+    std::string echo;
+    int erased;
+    bool nonstop;
+    bool stop;
+};
+
+TEST(MorePrompt, AnswersEchoSetTheFlagsAndVanish) {
+    const AnswerCase cases[] = {
+        {"C continues", "c", "C", 33, false, false},
+        {"n is N", "n", "N", 33, true, false},
+        {"s is S", "s", "S", 33, false, true},
+        {"enter is not echoed", "\r", "", 32, false, false},
+        {"any other key continues", "x", "X", 33, false, false},
+        {"space", " ", " ", 33, false, false},
+    };
+    for (const AnswerCase& c : cases) {
+        TestDoor t;
+        t.makeRemote(true);
+        t.door.term.nonstop = true;  // cleared by any answer but N
+        t.door.term.lineCount = 7;
+        setCyan(t.door);
+        putLine(t.door, "line");
+        t.serial.sent.clear();
+        t.serial.feed(c.key);
+        morePrompt(t.door);
+        EXPECT_EQ(t.serial.sent, yellow + prompt + c.echo + erasures(c.erased)) << c.label;
+        EXPECT_EQ(t.door.term.nonstop, c.nonstop) << c.label;
+        EXPECT_EQ(t.door.term.stopRequested, c.stop) << c.label;
+        EXPECT_EQ(t.door.term.lineCount, 0) << c.label;
+        EXPECT_EQ(t.screen(), "line") << c.label << ": the prompt and its answer are gone";
+        EXPECT_EQ(t.door.console.cursorRow(), 2) << c.label;
+        EXPECT_EQ(t.door.console.cursorCol(), 1) << c.label;
+        EXPECT_EQ(t.door.term.currentColour, yellow) << c.label << ": yellow stays";
+        EXPECT_EQ(t.door.console.foreground(), 14) << c.label;
+    }
+}
+
+TEST(MorePrompt, ALocalExtendedKeyLeavesNothingBehind) {
+    TestDoor t;
+    t.keyboard.keys = {"\0;"s};
+    morePrompt(t.door);
+    EXPECT_EQ(t.screen(), "");
+    EXPECT_EQ(t.door.console.cursorCol(), 1);
+    EXPECT_EQ(t.serial.sent, "");
+}
+
+struct StampCase {
+    const char* label;
+    const char* stamp;
+    bool expired;
+};
+
+TEST(CheckTime, ComparesTodaysStampByText) {
+    const StampCase cases[] = {
+        {"the minute reached", "12/23/26 13:44", true},
+        {"the minute passed", "12/23/26 13:43", true},
+        {"the minute ahead", "12/23/26 13:46", false},
+        {"the next minute reached by rounding", "12/23/26 13:45", true},
+        {"the ninth character is not looked at", "12/23/26x13:44", true},
+        {"a shorter time is smaller", "12/23/26 13:4", true},
+        {"a one-digit hour is never reached", "12/23/26 9:00", false},
+        {"another day", "12/22/26 10:00", false},
+        {"a time of day alone", "13:00", false},
+        {"empty", "", false},
+    };
+    for (const StampCase& c : cases) {
+        TestDoor t;
+        t.clock.set(13, 44, 59, 600'000'000);
+        t.door.caller.authorizedUntil = c.stamp;
+        checkTime(t.door);
+        EXPECT_EQ(t.door.term.timeExpired, c.expired) << c.label;
+    }
+}
+
+TEST(CheckTime, RoundsToTheNearestSecondBeforeReadingTheMinute) {
+    TestDoor t;
+    t.door.caller.authorizedUntil = "12/23/26 13:45";
+    t.clock.set(13, 44, 59, 499'000'000);
+    checkTime(t.door);
+    EXPECT_FALSE(t.door.term.timeExpired);
+    t.clock.set(13, 44, 59, 500'000'000);
+    checkTime(t.door);
+    EXPECT_TRUE(t.door.term.timeExpired);
+    t.clock.set(10, 0, 0);
+    checkTime(t.door);
+    EXPECT_TRUE(t.door.term.timeExpired) << "never cleared";
+}
+
+TEST(CheckTime, RunsAtEveryCountedLineEnd) {
+    PagedDoor t(23);
+    t.door.caller.authorizedUntil = "12/23/26 12:01";
+    t.lines(1);
+    EXPECT_FALSE(t.door.term.timeExpired);
+    t.clock.set(12, 1, 0);
+    t.lines(1);
+    EXPECT_TRUE(t.door.term.timeExpired);
+}
+
+TEST(TodayDateText, IsMonthDayAndTwoDigitYear) {
+    TestDoor t;
+    EXPECT_EQ(todayDateText(t.door), "12/23/26");
+    t.clock.setDate(1989, 5, 8);
+    EXPECT_EQ(todayDateText(t.door), "05/08/89");
+    t.clock.setDate(2000, 1, 1);
+    EXPECT_EQ(todayDateText(t.door), "01/01/00");
+}
+
+}  // namespace
