@@ -1,3 +1,31 @@
-// placeholder: replaced by the module's implementation
 #include "terminal/wait_seconds.h"
-void waitSeconds(Door&, std::int16_t) {}
+
+#include <chrono>
+
+#include "door/door.h"
+#include "host/clock.h"
+#include "host/console_view.h"
+
+namespace {
+
+long wholeSeconds(const LocalTime& t) { return t.hour * 3600L + t.minute * 60L + t.second; }
+
+// Sleeps until the whole second of the clock differs from the one it read first.
+void waitForSecondChange(Clock& clock) {
+    const long start = wholeSeconds(clock.now());
+    for (;;) {
+        const LocalTime now = clock.now();
+        if (wholeSeconds(now) != start) return;
+        // To the boundary; a sleep that ends early (a signal) or a clock that lags reads again.
+        clock.sleepFor(std::chrono::nanoseconds(1'000'000'000L - now.nanosecond));
+    }
+}
+
+}  // namespace
+
+void waitSeconds(Door& door, std::int16_t pauseSeconds) {
+    if (pauseSeconds == 0) return;
+    door.host.view.flush(door.console);
+    int changes = pauseSeconds < 0 ? 1 : pauseSeconds;
+    while (changes-- > 0) waitForSecondChange(door.host.clock);
+}
