@@ -1,19 +1,256 @@
-// placeholder: replaced by the module's implementation
 #include "comm/linux_serial_kit.h"
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <poll.h>
+
+#include "door/door_error.h"
+#include "host/serial_line.h"
+#include "host/signals.h"
+
 namespace {
-class NoPortKit : public SerialKit {
+
+constexpr std::uint8_t xon = 0x11;
+constexpr std::uint8_t xoff = 0x13;
+constexpr std::int16_t fossilAnswer = 0x1954;
+// Bytes the caller sends while the door is not reading stop here; beyond it they are dropped,
+// as a full receive buffer drops them.
+constexpr std::size_t receiveLimit = 64 * 1024;
+// How often DCD is looked at while sending waits; nothing wakes a poll when it drops.
+constexpr int carrierPollMs = 250;
+
+enum class SendResult { sent, carrierLost, interrupted };
+
+class LinuxSerialKit : public SerialKit {
 public:
-    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t, std::int16_t, std::int16_t) override {}
-    void comClose() override {}
-    void comFlushInput() override {}
-    void comSendText(std::string_view) override {}
-    int comSendChar(std::uint8_t) override { return 1; }
-    int comCharWaiting() override { return 0; }
-    std::uint8_t comReadChar() override { return 0; }
-    std::string comIdentification() override { return "Linux serial kit"; }
-    bool takeCarrierLoss() override { return false; }
-    int waitHandle() const override { return -1; }
+    explicit LinuxSerialKit(KitEnvironment env) : env_(std::move(env)) {}
+    ~LinuxSerialKit() override { comClose(); }
+
+    void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
+                 std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
+                 std::int16_t fossil) override;
+    void comClose() override;
+    void comFlushInput() override;
+    void comSendText(std::string_view text) override;
+    int comSendChar(std::uint8_t byte) override;
+    int comCharWaiting() override;
+    std::uint8_t comReadChar() override;
+    std::string comIdentification() override { return "Linux serial kit 1.0 - termios"; }
+    bool takeCarrierLoss() override { return std::exchange(lossRecorded_, false); }
+    int waitHandle() const override { return line_ ? line_->readFd() : -1; }
+
+private:
+    void openLine(std::int16_t port, const LineSettings& settings);
+    bool carrierGone();
+    void pump();
+    void receive(const char* bytes, std::size_t count);
+    SendResult send(const char* data, std::size_t size);
+    SendResult waitToSend(bool& watchWake);
+
+    KitEnvironment env_;
+    std::unique_ptr<SerialLine> line_;
+    bool stdioLine_ = false;
+    bool softFlow_ = false;     // XON/XOFF that the kit does itself: the kernel does it on a tty
+    bool outputHeld_ = false;   // an XOFF came and no XON yet
+    bool afterCr_ = false;      // the last byte received was a CR
+    bool inputEnded_ = false;   // end of file or an error on the read side
+    bool dead_ = false;         // the carrier is gone for good
+    bool lossRecorded_ = false;
+    std::deque<std::uint8_t> received_;
 };
+
+void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
+    PortDevice device = portDevice(port, env_);
+    try {
+        line_ = device.stdio ? SerialLine::adopt(env_.stdinFd, env_.stdoutFd) : SerialLine::openDevice(device.path);
+        line_->configure(settings);
+    } catch (const std::system_error& error) {
+        line_.reset();
+        std::string where = device.stdio ? "standard input and output" : device.path;
+        throw PortOpenFailed{"Unable to open " + device.name + " (" + where + "): " +
+                             std::strerror(error.code().value())};
+    }
+    stdioLine_ = device.stdio;
+    softFlow_ = settings.xonXoff && !line_->isTty();
+}
+
+void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
+                             std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
+                             std::int16_t fossil) {
+    comClose();
+    if (port == 0) return;
+    LineSettings settings;
+    settings.xonXoff = flowControl == 1 || flowControl == 3;
+    settings.rtsCts = flowControl == 2 || flowControl == 3;
+    if (fossil != 0) {
+        // The driver keeps the line as the BBS left it; it answers only when its port opens.
+        try {
+            openLine(port, settings);
+            irq = fossilAnswer;
+        } catch (const PortOpenFailed&) {
+            irq = 0;
+        }
+        return;
+    }
+    settings.keepFormat = speed == 0;
+    settings.speed = speed;
+    settings.dataBits = dataBits;
+    settings.parity = parity;
+    settings.twoStopBits = stopBits == 2;
+    openLine(port, settings);
+}
+
+void LinuxSerialKit::comClose() {
+    if (line_) line_->restore();
+    line_.reset();
+    received_.clear();
+    stdioLine_ = softFlow_ = outputHeld_ = afterCr_ = inputEnded_ = dead_ = false;
+}
+
+// A hang-up that no read or write reports: SIGHUP (some hosts keep the pty open) and DCD.
+bool LinuxSerialKit::carrierGone() {
+    if (!dead_ && (signals::hangupSeen() || !line_->carrierDetected())) dead_ = true;
+    return dead_;
+}
+
+void LinuxSerialKit::receive(const char* bytes, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        auto byte = static_cast<std::uint8_t>(bytes[i]);
+        if (softFlow_ && (byte == xoff || byte == xon)) {
+            outputHeld_ = byte == xoff;
+            continue;
+        }
+        // Telnet sends Enter as CR NUL; the NUL must not become the next answer.
+        if (stdioLine_ && afterCr_ && byte == 0) {
+            afterCr_ = false;
+            continue;
+        }
+        afterCr_ = byte == '\r';
+        if (received_.size() < receiveLimit) received_.push_back(byte);
+    }
+}
+
+// Takes in whatever the line has now, without waiting.
+void LinuxSerialKit::pump() {
+    char chunk[4096];
+    while (!inputEnded_) {
+        pollfd p{line_->readFd(), POLLIN, 0};
+        if (::poll(&p, 1, 0) <= 0) return;
+        if ((p.revents & POLLIN) == 0) {
+            inputEnded_ = true;  // POLLHUP or POLLERR with nothing left to read
+            return;
+        }
+        std::size_t got = 0;
+        switch (line_->read(chunk, sizeof chunk, got)) {
+            case LineIo::done: receive(chunk, got); break;
+            case LineIo::wouldBlock: return;
+            case LineIo::hungUp: inputEnded_ = true; return;
+        }
+        if (got < sizeof chunk) return;
+    }
+}
+
+int LinuxSerialKit::comCharWaiting() {
+    if (!line_) return 0;
+    if (!carrierGone()) pump();
+    if (!dead_ && !received_.empty()) return 1;
+    // What came before the end is read first; then the end is the hang-up.
+    if (dead_ || inputEnded_) {
+        dead_ = true;
+        lossRecorded_ = true;
+    }
+    return 0;
+}
+
+std::uint8_t LinuxSerialKit::comReadChar() {
+    if (!line_) return 0;
+    if (received_.empty()) pump();
+    if (received_.empty()) return 0;
+    std::uint8_t byte = received_.front();
+    received_.pop_front();
+    return byte;
+}
+
+void LinuxSerialKit::comFlushInput() {
+    if (!line_) return;
+    pump();  // an XON or XOFF among the discarded bytes still counts
+    received_.clear();
+}
+
+// Blocks until the line may take more, an XON or a hang-up comes, or a signal arrives.
+SendResult LinuxSerialKit::waitToSend(bool& watchWake) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    if (!outputHeld_) fds[count++] = {line_->writeFd(), POLLOUT, 0};
+    const nfds_t readIndex = count;
+    // Events 0 still reports a hang-up, without waking for every byte the caller types.
+    if (!inputEnded_) fds[count++] = {line_->readFd(), static_cast<short>(softFlow_ ? POLLIN : 0), 0};
+    const int wake = watchWake ? signals::wakeHandle() : -1;
+    const nfds_t wakeIndex = count;
+    if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
+    if (count == 0) return SendResult::carrierLost;  // held, and no XON can ever come
+    int ready = ::poll(fds, count, line_->watchesCarrier() ? carrierPollMs : -1);
+    if (ready < 0 && errno != EINTR) return SendResult::carrierLost;
+    if (ready <= 0) return SendResult::sent;
+    if (!inputEnded_ && fds[readIndex].revents != 0) pump();
+    if (wake >= 0 && fds[wakeIndex].revents != 0) {
+        if (signals::hangupSeen()) return SendResult::carrierLost;
+        if (signals::terminateSeen()) return SendResult::interrupted;
+        watchWake = false;  // woken for something else: do not let it spin the wait
+    }
+    return SendResult::sent;
+}
+
+SendResult LinuxSerialKit::send(const char* data, std::size_t size) {
+    std::size_t done = 0;
+    bool watchWake = true;
+    while (done < size) {
+        if (carrierGone()) return SendResult::carrierLost;
+        if (softFlow_) pump();
+        if (outputHeld_ && inputEnded_) dead_ = true;  // nobody left to send the XON
+        if (dead_) return SendResult::carrierLost;
+        if (!outputHeld_) {
+            std::size_t put = 0;
+            LineIo io = line_->write(data + done, size - done, put);
+            if (io == LineIo::hungUp) {
+                dead_ = true;
+                return SendResult::carrierLost;
+            }
+            done += put;
+            if (done == size) break;
+            if (io == LineIo::done && put > 0) continue;
+        }
+        switch (waitToSend(watchWake)) {
+            case SendResult::sent: break;
+            case SendResult::carrierLost: dead_ = true; return SendResult::carrierLost;
+            case SendResult::interrupted: return SendResult::interrupted;
+        }
+    }
+    return SendResult::sent;
+}
+
+void LinuxSerialKit::comSendText(std::string_view text) {
+    if (!line_) return;  // no port: nothing is sent and that is success
+    if (send(text.data(), text.size()) == SendResult::carrierLost) lossRecorded_ = true;
+}
+
+int LinuxSerialKit::comSendChar(std::uint8_t byte) {
+    if (!line_) return 1;
+    const char c = static_cast<char>(byte);
+    return send(&c, 1) == SendResult::sent ? 1 : 0;
+}
+
 }  // namespace
-bool callerOnStdio() { return false; }
-std::unique_ptr<SerialKit> makeLinuxSerialKit() { return std::make_unique<NoPortKit>(); }
+
+bool callerOnStdio(const KitEnvironment& env) { return anyComIsStdio(env); }
+bool callerOnStdio() { return callerOnStdio(processEnvironment()); }
+
+std::unique_ptr<SerialKit> makeLinuxSerialKit(KitEnvironment env) {
+    return std::make_unique<LinuxSerialKit>(std::move(env));
+}
+std::unique_ptr<SerialKit> makeLinuxSerialKit() { return makeLinuxSerialKit(processEnvironment()); }
