@@ -1,11 +1,17 @@
 // What the output routines send to the caller and show on the local console.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "door/door_error.h"
 #include "fakes/fake_host.h"
+#include "host/signals.h"
 #include "terminal/output.h"
 
 namespace {
@@ -187,6 +193,30 @@ TEST(LocalOutput, IsNeitherSentNorCounted) {
     EXPECT_EQ(t.door.term.lineCount, 1);
     EXPECT_EQ(t.row(1), "Error type: 53  has occurred.");
     EXPECT_EQ(t.row(2), "more");
+}
+
+// A local session makes no kit call, so its line ends are where a long search hears a signal.
+// The signal goes to a child process: its flag is never cleared.
+TEST(EndLine, ALocalLineEndEndsTheSessionAfterATerminateSignal) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        signals::install();
+        if (signals::wakeHandle() < 0) _exit(2);
+        std::raise(SIGTERM);
+        OutputDoor t;
+        try {
+            for (int i = 0; i < 100; ++i) putLine(t.door, "a line of a long search");
+        } catch (const SessionInterrupted&) {
+            _exit(t.row(1) == "a line of a long search" && t.row(2).empty() ? 0 : 3);
+        }
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "killed by signal " << WTERMSIG(status);
+    if (WEXITSTATUS(status) == 2) GTEST_SKIP() << "signal handling is not installed in this build";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: never interrupted, 3: interrupted at the wrong line";
 }
 
 }  // namespace
