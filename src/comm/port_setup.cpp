@@ -1,3 +1,97 @@
-// placeholder: replaced by the module's implementation
 #include "comm/port_setup.h"
-void openSession(Door&) {}
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "door/door_error.h"
+#include "door/number_parse.h"
+#include "door/program_constants.h"
+#include "host/clock.h"
+#include "host/console_view.h"
+#include "terminal/output.h"
+
+namespace {
+
+constexpr std::int16_t fossilAnswer = 0x1954;
+constexpr int barWidth = 78;
+
+// An unset variable reads as empty text.
+std::string environmentText(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+// The BBS did not say; the sysop is told and the session goes on with 0.
+void reportMissing(Door& door, std::string_view variable) {
+    localLine(door, "");
+    localLine(door, "Environment variable " + std::string(variable) + " is missing - SEE DOC");
+    localLine(door, "");
+}
+
+std::string timeOfDay(const LocalTime& t) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+    return text;
+}
+
+void writeAt(Console& console, int row, int col, std::string_view text) {
+    console.placeCursor(row, col);
+    console.write(text);
+}
+
+void drawStatusBar(Door& door) {
+    Console& console = door.console;
+    const std::string entered = " entered at " + timeOfDay(door.host.clock.now());
+    const std::string level = std::to_string(door.caller.securityLevel);
+    console.clear();
+    console.setColour(0, 7);
+    writeAt(console, 24, 1, std::string(barWidth, ' '));
+    writeAt(console, 25, 1, std::string(barWidth, ' '));
+    writeAt(console, 24, 5, productName.substr(0, 30));
+    if (door.term.commPort > 0) {
+        writeAt(console, 24, 40, door.caller.portName + " at " + door.caller.baudRate + entered);
+    } else {
+        writeAt(console, 24, 40, "LOCAL MODE" + entered);
+    }
+    writeAt(console, 25, 5, door.caller.fullName + " authorized until " + door.caller.authorizedUntil);
+    writeAt(console, 25, 55, "Security: " + std::string(door.caller.securityLevel < 0 ? "" : " ") + level + " ");
+    console.setColour(7, 0);
+}
+
+}  // namespace
+
+void openSession(Door& door) {
+    const std::string portId = environmentText("WCPORTID");
+    if (portId.empty()) reportMissing(door, "WCPORTID");
+    const std::string irqId = environmentText("WCIRQID");
+    if (irqId.empty()) reportMissing(door, "WCIRQID");
+    door.term.commPort = toInt16(parseNumber(portId));
+    door.commIrq = toInt16(parseNumber(irqId));
+    if (double base = parseNumber(environmentText("COMBASE")); base > 0) door.term.commPort = toInt16(base);
+
+    if (door.caller.connectionType == "LOCAL") {
+        door.term.commPort = 0;
+    } else {
+        std::int32_t speed = toInt32(parseNumber(door.caller.portSpeed));
+        const std::int16_t fossil = door.config.useFossil ? 1 : 0;
+        if (fossil != 0) speed = 0;  // the driver keeps the speed the BBS left it at
+        // A negative number names neither a port nor an address: refuse rather than guess.
+        if (door.term.commPort < 0)
+            throw PortOpenFailed{"Port number " + std::to_string(door.term.commPort) +
+                                 " (WCPORTID) names no serial port"};
+        door.host.kit.comOpen(door.term.commPort, door.commIrq, door.caller.dataBits, door.caller.parity, 0, speed,
+                              door.config.flowControl, fossil);
+        if (fossil != 0 && door.commIrq != fossilAnswer) {
+            door.flags.fossilFailed = true;
+            return;
+        }
+        if (door.term.commPort > 0) door.carrierHandlerArmed = true;
+    }
+    drawStatusBar(door);
+    door.console.restrictScrolling(1, 23);
+    door.host.view.update(door.console);
+}

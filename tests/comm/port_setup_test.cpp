@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "comm/port_setup.h"
+#include "door/door_error.h"
+#include "fakes/fake_host.h"
+
+namespace {
+
+const char* const variables[] = {"WCPORTID", "WCIRQID", "COMBASE"};
+
+// openSession reads the process environment: each test sets its own and gets the old one back.
+class OpenSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : variables) {
+            if (const char* value = std::getenv(name)) saved_[name] = value;
+            unsetenv(name);
+        }
+        t.clock.set(14, 3, 27);
+        CallerSession& caller = t.door.caller;
+        caller.connectionType = "REMOTE";
+        caller.portName = "COM2";
+        caller.baudRate = "2400";
+        caller.portSpeed = "19200";
+        caller.dataBits = 8;
+        caller.parity = 0;
+        caller.fullName = "ANNE TESTER";
+        caller.authorizedUntil = "14:33";
+        caller.securityLevel = 10;
+    }
+    void TearDown() override {
+        clearEnvironment();
+        for (const auto& [name, value] : saved_) setenv(name.c_str(), value.c_str(), 1);
+    }
+    static void clearEnvironment() {
+        for (const char* name : variables) unsetenv(name);
+    }
+    static void setEnvironment(const std::map<std::string, std::string>& vars) {
+        for (const auto& [name, value] : vars) setenv(name.c_str(), value.c_str(), 1);
+    }
+    // The cells from a column on, blanks included.
+    std::string at(int row, int col, std::size_t length) const {
+        std::string text;
+        for (int c = col; c < col + static_cast<int>(length) && c <= Console::cols; ++c)
+            text.push_back(static_cast<char>(t.door.console.cell(row, c).ch));
+        return text;
+    }
+
+    TestDoor t;
+
+private:
+    std::map<std::string, std::string> saved_;
+};
+
+TEST_F(OpenSession, PassesTheOneComOpenItsArguments) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> vars;
+        std::string portSpeed = "19200";
+        bool fossil = false;
+        std::int16_t dataBits = 8, parity = 0, flowControl = 0;
+        ScriptedSerial::OpenCall expected{};
+        bool armed = true;
+    };
+    const Case cases[] = {
+        {"COM2 on IRQ 3", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, "19200", false, 8, 0, 0, {2, 3, 8, 0, 0, 19200, 0, 0}},
+        {"no WCIRQID reads as 0", {{"WCPORTID", "2"}}, "19200", false, 8, 0, 0, {2, 0, 8, 0, 0, 19200, 0, 0}},
+        {"COMBASE=&H2F8 is the address", {{"WCPORTID", "1"}, {"WCIRQID", "5"}, {"COMBASE", "&H2F8"}}, "19200", false,
+         8, 0, 0, {760, 5, 8, 0, 0, 19200, 0, 0}},
+        {"COMBASE=760 the same", {{"WCIRQID", "5"}, {"COMBASE", "760"}}, "19200", false, 8, 0, 0,
+         {760, 5, 8, 0, 0, 19200, 0, 0}},
+        {"COMBASE=2F8 reads as 2", {{"WCPORTID", "1"}, {"COMBASE", "2F8"}}, "19200", false, 8, 0, 0,
+         {2, 0, 8, 0, 0, 19200, 0, 0}},
+        {"COMBASE=0x2F8 reads as 0, ignored", {{"WCPORTID", "1"}, {"COMBASE", "0x2F8"}}, "19200", false, 8, 0, 0,
+         {1, 0, 8, 0, 0, 19200, 0, 0}},
+        {"COMBASE=0 ignored", {{"WCPORTID", "3"}, {"COMBASE", "0"}}, "19200", false, 8, 0, 0,
+         {3, 0, 8, 0, 0, 19200, 0, 0}},
+        {"a negative COMBASE ignored", {{"WCPORTID", "3"}, {"COMBASE", "-760"}}, "19200", false, 8, 0, 0,
+         {3, 0, 8, 0, 0, 19200, 0, 0}},
+        {"a negative COMBASE beyond 16 bits ignored too", {{"WCPORTID", "3"}, {"COMBASE", "-99999"}}, "19200", false,
+         8, 0, 0, {3, 0, 8, 0, 0, 19200, 0, 0}},
+        {"blanks in a number are skipped", {{"WCPORTID", " 4"}, {"WCIRQID", "1 0"}}, "19200", false, 8, 0, 0,
+         {4, 10, 8, 0, 0, 19200, 0, 0}},
+        {"FOSSIL: speed 0", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, "19200", true, 8, 0, 2,
+         {2, 3, 8, 0, 0, 0, 2, 1}},
+        {"an empty speed keeps the UART's", {{"WCPORTID", "1"}}, "", false, 8, 0, 0, {1, 0, 8, 0, 0, 0, 0, 0}},
+        {"a speed that is no number", {{"WCPORTID", "1"}}, "fast", false, 8, 0, 0, {1, 0, 8, 0, 0, 0, 0, 0}},
+        {"a 32-bit speed", {{"WCPORTID", "1"}}, "115200", false, 8, 0, 0, {1, 0, 8, 0, 0, 115200, 0, 0}},
+        {"a speed rounded halves to even", {{"WCPORTID", "1"}}, "2400.5", false, 8, 0, 0,
+         {1, 0, 8, 0, 0, 2400, 0, 0}},
+        {"7 data bits, even parity, both flow controls", {{"WCPORTID", "1"}}, "2400", false, 7, 2, 3,
+         {1, 0, 7, 2, 0, 2400, 3, 0}},
+        {"port 0: comOpen opens nothing", {{"WCIRQID", "4"}}, "2400", false, 8, 0, 0, {0, 4, 8, 0, 0, 2400, 0, 0},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearEnvironment();
+        t.serial = ScriptedSerial{};
+        t.door.carrierHandlerArmed = false;
+        setEnvironment(c.vars);
+        t.door.caller.portSpeed = c.portSpeed;
+        t.door.caller.dataBits = c.dataBits;
+        t.door.caller.parity = c.parity;
+        t.door.config.useFossil = c.fossil;
+        t.door.config.flowControl = c.flowControl;
+        openSession(t.door);
+        ASSERT_EQ(t.serial.openCalls, 1);
+        const ScriptedSerial::OpenCall& got = t.serial.lastOpen;
+        const ScriptedSerial::OpenCall& want = c.expected;
+        EXPECT_EQ(got.port, want.port);
+        EXPECT_EQ(got.irq, want.irq);
+        EXPECT_EQ(got.dataBits, want.dataBits);
+        EXPECT_EQ(got.parity, want.parity);
+        EXPECT_EQ(got.stopBits, want.stopBits);
+        EXPECT_EQ(got.speed, want.speed);
+        EXPECT_EQ(got.flowControl, want.flowControl);
+        EXPECT_EQ(got.fossil, want.fossil);
+        EXPECT_EQ(t.door.term.commPort, want.port);
+        EXPECT_EQ(t.door.carrierHandlerArmed, c.armed);
+        EXPECT_FALSE(t.door.flags.fossilFailed);
+    }
+}
+
+TEST_F(OpenSession, ALocalSessionOpensNoPort) {
+    setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"COMBASE", "760"}});
+    t.door.caller.connectionType = "LOCAL";
+    openSession(t.door);
+    EXPECT_EQ(t.serial.openCalls, 0);
+    EXPECT_EQ(t.door.term.commPort, 0);
+    EXPECT_FALSE(t.door.carrierHandlerArmed);
+    EXPECT_EQ(at(24, 40, 31), "LOCAL MODE entered at 14:03:27 ");
+}
+
+// The driver's answer decides: 1954h is a driver, anything else is none. With no port the kit
+// leaves the IRQ as WCIRQID gave it, so only 6484 passes.
+TEST_F(OpenSession, FossilFailsUnlessTheDriverAnswers) {
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> vars;
+        std::int16_t answer;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"the driver answers", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, 0x1954, false},
+        {"no driver", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, 0, true},
+        {"no port, IRQ 3", {{"WCIRQID", "3"}}, 0x1954, true},
+        {"no port, IRQ 6484", {{"WCIRQID", "6484"}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearEnvironment();
+        t.serial = ScriptedSerial{};
+        t.serial.fossilAnswer = c.answer;
+        t.door.flags = StartupFlags{};
+        t.door.carrierHandlerArmed = false;
+        t.door.console = Console{};
+        setEnvironment(c.vars);
+        t.door.config.useFossil = true;
+        openSession(t.door);
+        EXPECT_EQ(t.door.flags.fossilFailed, c.failed);
+        EXPECT_EQ(t.door.carrierHandlerArmed, !c.failed && t.door.term.commPort > 0);
+        // After a failure nothing more happens: no bar, no scroll area.
+        EXPECT_EQ(t.row(24).empty(), c.failed);
+        EXPECT_EQ(t.door.console.scrollBottom(), c.failed ? 25 : 23);
+    }
+}
+
+// The notices stay in view only when a FOSSIL failure returns before the screen is cleared.
+TEST_F(OpenSession, MissingVariablesAreToldOnTheLocalScreen) {
+    t.door.config.useFossil = true;
+    openSession(t.door);
+    ASSERT_TRUE(t.door.flags.fossilFailed);
+    EXPECT_EQ(t.screen(), "\nEnvironment variable WCPORTID is missing - SEE DOC\n\n"
+                          "\nEnvironment variable WCIRQID is missing - SEE DOC");
+    EXPECT_EQ(t.serial.sent, "") << "nothing reaches the caller";
+
+    TestDoor other;
+    other.door.caller.connectionType = "REMOTE";
+    setenv("WCPORTID", "", 1);
+    setenv("WCIRQID", "4", 1);
+    other.door.config.useFossil = true;
+    openSession(other.door);
+    EXPECT_EQ(other.screen(), "\nEnvironment variable WCPORTID is missing - SEE DOC") << "empty counts as missing";
+}
+
+TEST_F(OpenSession, NumbersBeyondTheirRangeOverflow) {
+    struct Case {
+        std::map<std::string, std::string> vars;
+        std::string portSpeed;
+    };
+    const Case cases[] = {
+        {{{"WCPORTID", "40000"}}, "2400"},
+        {{{"WCPORTID", "1"}, {"WCIRQID", "-40000"}}, "2400"},
+        {{{"WCPORTID", "1"}, {"COMBASE", "&H10000"}}, "2400"},
+        {{{"WCPORTID", "1"}, {"COMBASE", "32767.5"}}, "2400"},
+        {{{"WCPORTID", "1"}}, "9999999999"},
+    };
+    for (const Case& c : cases) {
+        clearEnvironment();
+        setEnvironment(c.vars);
+        t.door.caller.portSpeed = c.portSpeed;
+        try {
+            openSession(t.door);
+            ADD_FAILURE() << "no overflow for speed " << c.portSpeed;
+        } catch (const DoorError& error) {
+            EXPECT_EQ(error.code, errorCode::overflow);
+        }
+        EXPECT_EQ(t.serial.openCalls, 0);
+        EXPECT_FALSE(t.door.carrierHandlerArmed);
+    }
+}
+
+// A negative port number names neither a COM port nor an address: the session is refused with a
+// notice rather than run on a guess.
+TEST_F(OpenSession, ANegativePortIsRefused) {
+    setEnvironment({{"WCPORTID", "-2"}, {"WCIRQID", "3"}});
+    try {
+        openSession(t.door);
+        ADD_FAILURE() << "a negative port was accepted";
+    } catch (const PortOpenFailed& failure) {
+        EXPECT_NE(failure.message.find("-2"), std::string::npos) << failure.message;
+    }
+    EXPECT_EQ(t.serial.openCalls, 0);
+    EXPECT_FALSE(t.door.carrierHandlerArmed);
+
+    t.door.caller.connectionType = "LOCAL";  // a local session never looks at the port
+    openSession(t.door);
+    EXPECT_EQ(t.door.term.commPort, 0);
+}
+
+TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
+    setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}});
+    t.door.console.write("left over from before");
+    openSession(t.door);
+    const Console& console = t.door.console;
+    EXPECT_EQ(t.screen(), "") << "the screen is cleared first";
+    EXPECT_EQ(t.row(24), "    Zandroft                           COM2 at 2400 entered at 14:03:27");
+    EXPECT_EQ(t.row(25), "    ANNE TESTER authorized until 14:33                Security:  10");
+    EXPECT_EQ(at(25, 55, 15), "Security:  10  ");
+    for (int row : {24, 25}) {
+        for (int col = 1; col <= 80; ++col) {
+            const Cell& cell = console.cell(row, col);
+            const bool bar = col <= 78;
+            EXPECT_EQ(cell.fg, bar ? 0 : 7) << row << "," << col;
+            EXPECT_EQ(cell.bg, bar ? 7 : 0) << row << "," << col;
+        }
+    }
+    EXPECT_EQ(console.foreground(), 7);
+    EXPECT_EQ(console.background(), 0);
+    EXPECT_EQ(console.scrollTop(), 1);
+    EXPECT_EQ(console.scrollBottom(), 23);
+    EXPECT_EQ(t.serial.sent, "") << "the bar is the sysop's only";
+}
+
+TEST_F(OpenSession, TheBarShowsPortOrLocalModeTimeAndSecurity) {
+    struct Case {
+        const char* what;
+        std::string connectionType;
+        std::int32_t securityLevel;
+        int hour, minute, second;
+        std::string row24, security;
+    };
+    const Case cases[] = {
+        {"remote", "REMOTE", 10, 14, 3, 27, "COM2 at 2400 entered at 14:03:27", "Security:  10 "},
+        {"local", "LOCAL", 10, 9, 5, 7, "LOCAL MODE entered at 09:05:07", "Security:  10 "},
+        {"negative level", "REMOTE", -1, 0, 0, 0, "COM2 at 2400 entered at 00:00:00", "Security: -1 "},
+        {"level 0", "REMOTE", 0, 23, 59, 59, "COM2 at 2400 entered at 23:59:59", "Security:  0 "},
+        {"a large level", "REMOTE", 100000, 12, 0, 0, "COM2 at 2400 entered at 12:00:00", "Security:  100000 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearEnvironment();
+        setEnvironment({{"WCPORTID", "2"}});
+        t.door.caller.connectionType = c.connectionType;
+        t.door.caller.securityLevel = c.securityLevel;
+        t.clock.set(c.hour, c.minute, c.second);
+        t.door.console = Console{};
+        openSession(t.door);
+        EXPECT_EQ(at(24, 40, c.row24.size() + 1), c.row24 + " ");
+        EXPECT_EQ(at(25, 55, c.security.size() + 1), c.security + " ");
+        EXPECT_EQ(t.row(24).find("19200"), std::string::npos) << "the connect rate, never the port speed";
+    }
+}
+
+}  // namespace
