@@ -1,7 +1,172 @@
-// placeholder: replaced by the module's implementation
 #include "search/menus.h"
-ListMenuAnswer listMenu(Door&) { return ListMenuAnswer::leave; }
-ModeMenuAnswer searchModeMenu(Door&) { return ModeMenuAnswer::listMenu; }
-PromptAnswer areaCodePrompt(Door&) { return PromptAnswer::modeMenu; }
-PromptAnswer statePrompt(Door&) { return PromptAnswer::modeMenu; }
-PromptAnswer keyWordPrompt(Door&) { return PromptAnswer::modeMenu; }
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "comm/kit_calls.h"
+#include "door/door.h"
+#include "door/number_parse.h"
+#include "door/program_constants.h"
+#include "search/list_files.h"
+#include "terminal/input.h"
+#include "terminal/output.h"
+
+namespace {
+
+const ListEntry& selectedEntry(const Door& door) { return door.config.lists[door.search.selectedList]; }
+
+// Entry numbers stand right-aligned in two characters between the brackets.
+void showEntry(Door& door, int n, const std::string& name) {
+    std::string number = std::to_string(n);
+    std::string bracket = "            [";
+    if (number.size() < 2) bracket += ' ';
+    bracket += number;
+    bracket += "] - ";
+    setWhite(door);
+    putText(door, bracket);
+    setYellow(door);
+    putLine(door, name);
+}
+
+// The list number is read from the first two characters only; blanks do not count.
+std::int16_t listChoice(std::string_view answer) {
+    double value = parseNumber(answer.substr(0, 2));
+    return static_cast<std::int16_t>(std::trunc(std::fabs(value)));
+}
+
+void showPromptHead(Door& door, std::string_view question) {
+    endLine(door);
+    endLine(door);
+    setGreen(door);
+    putLine(door, " Press [enter] for previous menu, or");
+    setGreen(door);
+    putText(door, question);
+}
+
+}  // namespace
+
+ListMenuAnswer listMenu(Door& door) {
+    door.search.listUnavailable = false;
+    door.search.matchFound = false;
+
+    endLine(door);
+    endLine(door);
+    setCyan(door);
+    putLine(door, " Which list would you like to search:");
+    endLine(door);
+
+    // The answer must occur somewhere in this text, so only the numbers shown (and 0) pass.
+    std::string validNumbers;
+    const DoorConfig& config = door.config;
+    for (int n = 1; n <= config.listCount; ++n) {
+        const ListEntry& entry = config.lists[n];
+        if (entry.listName.empty()) continue;
+        showEntry(door, n, entry.listName);
+        if (config.listCount < 6) endLine(door);
+        validNumbers += ' ';
+        validNumbers += std::to_string(n);
+    }
+    if (config.listCount < 17) endLine(door);
+
+    setWhite(door);
+    putText(door, "            [ 0] - ");
+    setYellow(door);
+    std::string returnText = "Return to ";
+    returnText += config.bbsName;
+    putLine(door, returnText);
+    endLine(door);
+    setCyan(door);
+    putText(door, " Your choice: ");
+
+    comFlushInput(door);  // keys typed ahead of the question are not an answer to it
+    validNumbers += " 0";
+    std::string answer = readLine(door);
+    door.term.lineCount = 0;
+
+    if (validNumbers.find(answer) == std::string::npos) return ListMenuAnswer::redraw;
+    std::int16_t choice = listChoice(answer);
+    if (choice == 0) return ListMenuAnswer::leave;
+
+    door.search.selectedList = choice;
+    door.search.searchFile = config.lists[choice].listFile;
+    if (door.search.searchFile.empty()) return ListMenuAnswer::redraw;
+    return ListMenuAnswer::listSelected;
+}
+
+ModeMenuAnswer searchModeMenu(Door& door) {
+    door.search.matchFound = false;
+    door.search.searchMode = SearchMode::undecided;
+    std::string allowedKeys;
+    const ListEntry& entry = selectedEntry(door);
+
+    endLine(door);
+    setCyan(door);
+    putLine(door, " Select search mode:");
+    endLine(door);
+    if (entry.areaColumn > 0) {
+        setGreen(door);
+        putLine(door, "             [A]  - Search by Area Code.");
+        endLine(door);
+        allowedKeys += 'A';
+    }
+    if (entry.stateColumn > 0) {
+        setGreen(door);
+        putLine(door, "             [S]  - Search by State.");
+        endLine(door);
+        allowedKeys += 'S';
+    }
+    setGreen(door);
+    putLine(door, "             [K]  - Search by Key word.");
+    endLine(door);
+    endLine(door);
+    setGreen(door);
+    std::string mainMenu = "             [M]  - ";
+    mainMenu += productName;
+    mainMenu += " MAIN MENU";
+    putLine(door, mainMenu);
+    endLine(door);
+    setCyan(door);
+    putText(door, " Your choice: ");
+
+    // A search mode whose column the list lacks is not offered, so its key does nothing.
+    allowedKeys += "KM";
+    std::string key = readKey(door, allowedKeys);
+    if (key == "A") return ModeMenuAnswer::areaCode;
+    if (key == "S") return ModeMenuAnswer::state;
+    if (key == "K") return ModeMenuAnswer::keyWord;
+    return ModeMenuAnswer::listMenu;
+}
+
+PromptAnswer areaCodePrompt(Door& door) {
+    showPromptHead(door, " Enter 3 DIGIT AREA CODE to search for: ");
+    std::string answer = readLine(door);
+    if (answer.empty()) return PromptAnswer::modeMenu;
+    if (parseNumber(answer) < 100 || answer.size() != 3) return PromptAnswer::repeat;
+    door.search.searchText = answer;
+    door.search.searchMode = SearchMode::areaCode;
+    return PromptAnswer::search;
+}
+
+PromptAnswer statePrompt(Door& door) {
+    showPromptHead(door, " Enter 2 LETTER STATE NAME to search for: ");
+    std::string answer = readLine(door);
+    upperCaseInPlace(answer);
+    if (answer.size() != 2) return PromptAnswer::modeMenu;
+    // The leading blank ties the two letters to the start of a word in the list line.
+    door.search.searchText = ' ' + answer;
+    door.search.searchMode = SearchMode::state;
+    return PromptAnswer::search;
+}
+
+PromptAnswer keyWordPrompt(Door& door) {
+    clearScreen(door);
+    showPromptHead(door, " Enter Key Word to search for: ");
+    std::string answer = readLine(door);
+    upperCaseInPlace(answer);
+    if (answer.empty()) return PromptAnswer::modeMenu;
+    door.search.searchText = answer;
+    door.search.searchMode = SearchMode::keyWord;
+    return PromptAnswer::search;
+}

@@ -1,0 +1,291 @@
+#include "search/list_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* endOfSearch = "  End of search - [SPACE BAR] for menu";
+constexpr const char* noMatches = "  No matches found - [SPACE BAR] for menu";
+
+// A board line as real lists lay them out: the area code at column 1, the state at column 53.
+constexpr int stateColumn = 53;
+std::string board(std::string phone, std::string name, std::string city, std::string state,
+                  std::string modem = "V32") {
+    phone.resize(14, ' ');
+    name.resize(22, ' ');
+    city.resize(16, ' ');
+    return phone + name + city + state + "  " + modem;
+}
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& line : lines) out += line + "\r\n";
+    return out;
+}
+
+std::string erased(std::size_t count) {
+    std::string out;
+    for (std::size_t i = 0; i < count; ++i) out += "\b \b";
+    return out;
+}
+
+// What the caller receives after the last shown line: the blank line, the message, its erasure.
+std::string ending(bool found) {
+    std::string message = found ? endOfSearch : noMatches;
+    return "\r\n" + message + erased(message.size() + 1);
+}
+
+// Every test runs in a fresh directory of its own, holding the one list file TEST.LST.
+class ListScan : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zandroft-scan-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+        previous_ = fs::current_path();
+        fs::current_path(dir_);
+        fresh();
+    }
+    // A new remote session without colour, list 1 selected; the table tests take one per case.
+    void fresh() {
+        owned_ = std::make_unique<TestDoor>();
+        t = owned_.get();
+        t->makeRemote(false);
+        t->door.config.listCount = 1;
+        t->door.config.lists[1] = ListEntry{"Test list", "TEST.LST", 0, "", 1, stateColumn};
+        t->door.search.selectedList = 1;
+        t->door.search.searchFile = "TEST.LST";
+    }
+    void TearDown() override {
+        fs::current_path(previous_);
+        fs::remove_all(dir_);
+    }
+
+    void writeList(const std::string& bytes) {
+        std::ofstream out(dir_ / "TEST.LST", std::ios::binary);
+        out << bytes;
+    }
+    ListEntry& entry() { return t->door.config.lists[1]; }
+
+    // Runs one search; the caller answers the end message with `keys`.
+    std::string search(SearchMode mode, const std::string& text, const std::string& keys = " ") {
+        t->door.search.searchMode = mode;
+        t->door.search.searchText = text;
+        t->serial.feed(keys);
+        EXPECT_EQ(runSearch(t->door), SearchOutcome::finished);
+        return t->serial.sent;
+    }
+
+    std::unique_ptr<TestDoor> owned_;
+    TestDoor* t = nullptr;
+    fs::path dir_;
+    fs::path previous_;
+};
+
+// Two header lines (the second empty), a preamble ending at the mark line, then the boards.
+const std::string sampleList = crlf({
+    "  BOARDS OF THE WEST - modem list",
+    "",
+    "Legend: 213 = Los Angeles, modem types below",
+    "AC/Phone      BBS Name              City            ST  Modem",
+    "------------||--------------------||--------------||--||-----",
+    board("201-555-0101", "Dragon's Cave", "Caldwell", "NJ"),
+    "",
+    board("213-555-0102", "Modem Madness", "Los Angeles", "CA", "HST"),
+    board("415-213-0103", "The Byte Line", "CARSON CITY", "NV", "CAT"),
+    board("702-555-0104", "Lower Case Land", "Reno", "ca"),
+    board("916-555-0105", "MODEM master", "Sacramento", "CA"),
+    board("808-555-0106", "BBS at start", "Honolulu", "HI"),
+});
+
+struct SampleCase {
+    const char* what;
+    SearchMode mode;
+    std::string text;
+    std::vector<std::string> matches;
+};
+
+TEST_F(ListScan, ShowsHeaderAndEveryMatchingDataLineAsRead) {
+    const std::vector<SampleCase> cases = {
+        {"key word in any case, preamble ignored", SearchMode::keyWord, "MODEM",
+         {board("213-555-0102", "Modem Madness", "Los Angeles", "CA", "HST"),
+          board("916-555-0105", "MODEM master", "Sacramento", "CA")}},
+        {"key word with a leading blank", SearchMode::keyWord, " BBS",
+         {board("808-555-0106", "BBS at start", "Honolulu", "HI")}},
+        {"area code only at its column", SearchMode::areaCode, "213",
+         {board("213-555-0102", "Modem Madness", "Los Angeles", "CA", "HST")}},
+        {"state from its column on, exact case, later words too", SearchMode::state, " CA",
+         {board("213-555-0102", "Modem Madness", "Los Angeles", "CA", "HST"),
+          board("415-213-0103", "The Byte Line", "CARSON CITY", "NV", "CAT"),
+          board("916-555-0105", "MODEM master", "Sacramento", "CA")}},
+        {"nothing found", SearchMode::keyWord, "ZEBRA", {}},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        writeList(sampleList);
+        entry().headerLines = 2;
+        entry().startMark = "||";
+        std::vector<std::string> body = {"  BOARDS OF THE WEST - modem list", "", ""};
+        body.insert(body.end(), c.matches.begin(), c.matches.end());
+        EXPECT_EQ(search(c.mode, c.text), "\r\n" + crlf(body) + ending(!c.matches.empty()));
+        EXPECT_FALSE(t->door.search.matchFound);
+    }
+}
+
+struct LayoutCase {
+    const char* what;
+    std::string file;
+    int headerLines;
+    std::string startMark;
+    SearchMode mode;
+    std::string text;
+    std::vector<std::string> shown;  // header lines, the blank line below them, the matches
+    bool found;
+};
+
+TEST_F(ListScan, HeaderPreambleAndDataBoundaries) {
+    const std::vector<LayoutCase> cases = {
+        {"empty mark skips the empty lines and the first non-empty one", crlf({"", "", "x1", "x2", "x3"}),
+         0, "", SearchMode::keyWord, "X", {"", "x2", "x3"}, true},
+        {"mark never found: no data line is tested", crlf({"H", "x1", "x2"}), 1, "START",
+         SearchMode::keyWord, "X", {"H", ""}, false},
+        {"mark compared with exact case", crlf({"start", "x1", "START", "x2"}), 0, "START",
+         SearchMode::keyWord, "X", {"", "x2"}, true},
+        {"mark line itself is neither shown nor tested", crlf({"x START", "x1"}), 0, "START",
+         SearchMode::keyWord, "X", {"", "x1"}, true},
+        {"header longer than the file: no blank line follows", crlf({"H1", "H2"}), 5, "",
+         SearchMode::keyWord, "H", {"H1", "H2"}, false},
+        {"header lines shown even when empty and nothing matches", crlf({"", "", "-", "x"}), 2, "",
+         SearchMode::keyWord, "ZZ", {"", "", ""}, false},
+        {"negative header count shows no header", crlf({"-", "x"}), -3, "", SearchMode::keyWord, "X",
+         {"", "x"}, true},
+        {"area code: a line ending before the three characters cannot match",
+         crlf({"-", "21", "213", "2134"}), 0, "", SearchMode::areaCode, "213", {"", "213", "2134"}, true},
+        {"state at the very start of a line has no blank before it",
+         crlf({"-", "CA first", "x CA", "xCA"}), 0, "", SearchMode::state, " CA", {"", "x CA"}, true},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fresh();
+        writeList(c.file);
+        entry().headerLines = static_cast<std::int16_t>(c.headerLines);
+        entry().startMark = c.startMark;
+        entry().stateColumn = 1;
+        EXPECT_EQ(search(c.mode, c.text), "\r\n" + crlf(c.shown) + ending(c.found));
+    }
+}
+
+TEST_F(ListScan, ColumnsCountFromOne) {
+    writeList(crlf({"-", "ab213", "a213x", "x NJ", "xx NJ", "xxx NJ"}));
+    entry().areaColumn = 3;
+    EXPECT_EQ(search(SearchMode::areaCode, "213"), "\r\n" + crlf({"", "ab213"}) + ending(true));
+
+    // State column 4: the search starts at column 3, so the blank may stand there but not before.
+    t->serial.sent.clear();
+    entry().stateColumn = 4;
+    EXPECT_EQ(search(SearchMode::state, " NJ"), "\r\n" + crlf({"", "xx NJ", "xxx NJ"}) + ending(true));
+}
+
+TEST_F(ListScan, KeyWordUpperCasesOnlyAsciiLetters) {
+    // 0x82 is e-acute and 0x90 its capital in code page 437: they are different bytes to the search.
+    writeList(crlf({"-", "le caf\x82 bbs", "LE CAF\x90 BBS", "Le Caf\x82 BBS"}));
+    EXPECT_EQ(search(SearchMode::keyWord, "CAF\x82"),
+              "\r\n" + crlf({"", "le caf\x82 bbs", "Le Caf\x82 BBS"}) + ending(true));
+}
+
+TEST_F(ListScan, FindsAKeyWordAtTheEndOfAVeryLongLine) {
+    std::string longLine(3 << 20, 'x');
+    longLine += "needle";
+    writeList(crlf({"-", longLine, "short"}));
+    std::string sent = search(SearchMode::keyWord, "NEEDLE");
+    EXPECT_EQ(sent, "\r\n" + crlf({"", longLine}) + ending(true));
+}
+
+TEST_F(ListScan, OnlyTheSpaceBarEndsTheWaitAndNothingElseIsShown) {
+    writeList(crlf({"-", "x"}));
+    std::string sent = search(SearchMode::keyWord, "X", "aq\r\x1b ");
+    EXPECT_EQ(sent, "\r\n" + crlf({"", "x"}) + ending(true));
+    EXPECT_TRUE(t->serial.incoming.empty());
+}
+
+TEST_F(ListScan, StopAtThePagingPromptEndsTheSearchWithoutShowingMore) {
+    writeList(crlf({"H", "-", "x1", "x2", "x3", "x4"}));
+    entry().headerLines = 1;
+    t->door.caller.pageLength = 3;
+    // Line ends counted: H, the blank line, x1, then x2 is the fourth and brings the prompt.
+    std::string sent = search(SearchMode::keyWord, "X", "s ");
+    std::string prompt = " [C]ontinue, [S]top, [N]onstop: ";
+    EXPECT_EQ(sent, "\r\n" + crlf({"H", "", "x1", "x2"}) + prompt + "S" + erased(prompt.size() + 1) +
+                        ending(true));
+    EXPECT_FALSE(t->door.term.stopRequested);
+}
+
+TEST_F(ListScan, StopDuringTheHeaderEndsBeforeThePreamble) {
+    writeList(crlf({"H1", "H2", "H3", "-", "x"}));
+    entry().headerLines = 3;
+    t->door.caller.pageLength = 1;
+    std::string sent = search(SearchMode::keyWord, "X", "S ");
+    std::string prompt = " [C]ontinue, [S]top, [N]onstop: ";
+    EXPECT_EQ(sent, "\r\n" + crlf({"H1", "H2"}) + prompt + "S" + erased(prompt.size() + 1) + ending(false));
+}
+
+TEST_F(ListScan, StopLeftFromBeforeEndsTheNextSearchAfterOneHeaderLine) {
+    writeList(crlf({"H1", "H2", "-", "x"}));
+    t->door.term.stopRequested = true;
+    entry().headerLines = 2;
+    EXPECT_EQ(search(SearchMode::keyWord, "X"), "\r\n" + crlf({"H1"}) + ending(false));
+    EXPECT_FALSE(t->door.term.stopRequested);
+
+    // Without header lines it ends before the preamble, with no blank line.
+    t->serial.sent.clear();
+    t->door.term.stopRequested = true;
+    entry().headerLines = 0;
+    EXPECT_EQ(search(SearchMode::keyWord, "X"), "\r\n" + ending(false));
+}
+
+TEST_F(ListScan, ColourSequencesPrecedeEachShownTextButNotTheLineEnds) {
+    t->makeRemote(true);
+    writeList(crlf({"H", "-", "x"}));
+    entry().headerLines = 1;
+    const std::string cyan = "\x1b[1;36;40m";
+    const std::string green = "\x1b[1;32;40m";
+    std::string message = endOfSearch;
+    EXPECT_EQ(search(SearchMode::keyWord, "X"), "\r\n" + cyan + "H\r\n\r\n" + cyan + "x\r\n\r\n" + green +
+                                                   message + erased(message.size() + 1));
+}
+
+TEST_F(ListScan, LocalConsoleShowsTheSameSearch) {
+    t->door.term.commPort = 0;
+    writeList(crlf({"H", "-", "x1", "y", "x2"}));
+    entry().headerLines = 1;
+    t->keyboard.type(" ");
+    t->door.search.searchMode = SearchMode::keyWord;
+    t->door.search.searchText = "X";
+    ASSERT_EQ(runSearch(t->door), SearchOutcome::finished);
+    EXPECT_EQ(t->screen(), "\nH\n\nx1\nx2");
+    EXPECT_TRUE(t->serial.sent.empty());
+}
+
+TEST_F(ListScan, UnopenableFileGoesBackWithoutTheEndMessage) {
+    t->door.search.searchFile = "MISSING.LST";
+    t->door.search.searchMode = SearchMode::keyWord;
+    t->door.search.searchText = "X";
+    EXPECT_EQ(runSearch(t->door), SearchOutcome::openFailed);
+    EXPECT_TRUE(t->door.search.listUnavailable);
+    EXPECT_EQ(t->serial.sent.find("[SPACE BAR]"), std::string::npos);
+    EXPECT_EQ(t->serial.sent.rfind("\r\n", 0), 0U);  // the blank line under the prompt came first
+}
+
+}  // namespace
