@@ -25,8 +25,10 @@ public:
     static constexpr int cols = 80;
 
     void setColour(int fg, int bg);  // fg 0-15, bg 0-7; other bits are ignored
-    // Writes text by the console rules: a text that does not fit the rest of the row starts a
-    // new row (unless at column 1), the deferred wrap at column 80, the control bytes.
+    // Writes text by the console rules: a text longer (in bytes, control bytes included) than
+    // the rest of the row starts a new row unless the cursor is at column 1; then the deferred
+    // wrap at column 80 and the control bytes 7, 9, 10, 11, 12, 13, 28-31; every other byte is
+    // stored as its glyph.
     void write(std::string_view text);
     void lineEnd();
     // Clamped to the screen and, while scrolling is restricted, to the scroll area.
