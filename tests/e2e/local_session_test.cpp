@@ -11,7 +11,7 @@ namespace {
 
 std::string boardList() {
     std::string list = "BOARD LIST FOR TESTS\r\npreamble line\r\n---\r\n";
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= 50; ++i) {
         char line[80];
         std::snprintf(line, sizeof line, "212-555-%04d  Board %02d           NY  V.34\r\n", i, i);
         list += line;
@@ -20,10 +20,10 @@ std::string boardList() {
     return list;
 }
 
-// DOOR.SYS for a local caller with a page length of 5.
+// DOOR.SYS for a local caller with a page length of 20: the menus fit a page, a search does not.
 std::string localDoorSys() {
     return crlf({"COM0:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",
-                 "30", "1", "", "3600", "60", "GR", "5"});
+                 "30", "1", "", "3600", "60", "GR", "20"});
 }
 
 class LocalSession : public ::testing::Test {
@@ -59,11 +59,13 @@ TEST_F(LocalSession, MenusSearchesPagingAndLeaving) {
     tty.type("212");
     tty.press("Enter");
     ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
+    EXPECT_NE(tty.capture().find("Board 19"), std::string::npos) << tty.capture();
+    EXPECT_EQ(tty.capture().find("Board 20"), std::string::npos) << tty.capture();
     tty.type("c");
-    ASSERT_TRUE(tty.waitFor("Board 05")) << tty.capture();
+    ASSERT_TRUE(tty.waitFor("Board 40")) << tty.capture();
     tty.type("n");
     ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
-    EXPECT_NE(tty.capture().find("Board 12"), std::string::npos);
+    EXPECT_NE(tty.capture().find("Board 50"), std::string::npos);
     tty.type(" ");
 
     // State without a match.
@@ -115,7 +117,8 @@ TEST_F(LocalSession, PagingPromptAnsweredStopEndsTheSearch) {
     ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
     tty.type("s");
     ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
-    EXPECT_EQ(tty.capture().find("Board 07"), std::string::npos) << "no line after the stop";
+    EXPECT_NE(tty.capture().find("Board 19"), std::string::npos) << tty.capture();
+    EXPECT_EQ(tty.capture().find("Board 20"), std::string::npos) << "no line after the stop";
     tty.type(" ");
     ASSERT_TRUE(tty.waitFor("[M]  - Zandroft MAIN MENU")) << tty.capture();
     tty.type("m");

@@ -28,13 +28,15 @@ std::string erase(int count) {
     return bytes;
 }
 
+std::string boardLine(int i) {
+    char line[80];
+    std::snprintf(line, sizeof line, "212-555-%04d  Board %04d  NY", i % 10000, i);
+    return line;
+}
+
 std::string boardList(int boards) {
     std::string list = "BOARD LIST\r\n---\r\n";
-    for (int i = 1; i <= boards; ++i) {
-        char line[80];
-        std::snprintf(line, sizeof line, "212-555-%04d  Board %04d  NY\r\n", i % 10000, i);
-        list += line;
-    }
+    for (int i = 1; i <= boards; ++i) list += boardLine(i) + "\r\n";
     return list + "415-555-0100  Bay Modem Works  CA\r\n";
 }
 
@@ -113,7 +115,7 @@ void leaveFromModeMenu(CallerEnd& caller) {
 }
 
 TEST_F(RemoteSession, CallerWithColourGetsEveryByte) {
-    writeNode("GR", "3");
+    writeNode("GR", "23", 25);
     PtyLine line;
     std::string modesBefore = line.modes();
     DoorProcess door(node.path, environment(line.slaveName));
@@ -142,15 +144,16 @@ TEST_F(RemoteSession, CallerWithColourGetsEveryByte) {
     caller.received.clear();
     caller.send("21\x7f" "12\r");
     ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
-    EXPECT_EQ(caller.received, "21" + erase(1) + "12" + crLf + crLf + cyan + "BOARD LIST" + crLf + crLf + cyan +
-                                   "212-555-0001  Board 0001  NY" + crLf + cyan + "212-555-0002  Board 0002  NY" +
-                                   crLf + yellow + " [C]ontinue, [S]top, [N]onstop: ")
-        << visible(caller.received);
+    // Header and its blank line, then 22 boards fill the page of 23: the prompt after line end 24.
+    std::string page = "21" + erase(1) + "12" + crLf + crLf + cyan + "BOARD LIST" + crLf + crLf;
+    for (int i = 1; i <= 22; ++i) page += cyan + boardLine(i) + crLf;
+    EXPECT_EQ(caller.received, page + yellow + " [C]ontinue, [S]top, [N]onstop: ") << visible(caller.received);
     caller.received.clear();
     caller.send("x");
     ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
-    EXPECT_EQ(caller.received, "X" + erase(33) + cyan + "212-555-0003  Board 0003  NY" + crLf + crLf + green +
-                                   "  End of search - [SPACE BAR] for menu")
+    std::string rest = "X" + erase(33);
+    for (int i = 23; i <= 25; ++i) rest += cyan + boardLine(i) + crLf;
+    EXPECT_EQ(caller.received, rest + crLf + green + "  End of search - [SPACE BAR] for menu")
         << visible(caller.received);
     caller.received.clear();
     caller.send("q ");
@@ -203,7 +206,7 @@ TEST_F(RemoteSession, StdioOnASocketPair) {
     close(pair[1]);
     CallerEnd caller(pair[0]);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    EXPECT_EQ(caller.received.substr(0, 20), "\f" + cyan + " Welcome, ");
+    EXPECT_EQ(caller.received.substr(0, 21), "\f" + cyan + " Welcome, ");
     caller.received.clear();
     // Telnet's Enter is CR NUL: the NUL must not become the next answer.
     answerListMenu(caller, std::string("1\r\0", 3));
@@ -233,7 +236,8 @@ class HangUps : public RemoteSession, public ::testing::WithParamInterface<HangU
 
 TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
     const HangUpCase c = GetParam();
-    writeNode("GR", c.at == HangUpAt::pagingPrompt ? "3" : "0", c.at == HangUpAt::longSearch ? 200000 : 3);
+    writeNode("GR", c.at == HangUpAt::pagingPrompt ? "23" : "0",
+              c.at == HangUpAt::longSearch ? 200000 : c.at == HangUpAt::pagingPrompt ? 100 : 3);
     PtyLine line;
     std::string modesBefore = line.modes();
     DoorProcess door(node.path, environment(line.slaveName));
