@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,7 +32,12 @@ bool containsText(std::string_view line, std::string_view text) {
 class LineMatcher {
 public:
     LineMatcher(const SearchState& search, const ListEntry& entry)
-        : mode_(search.searchMode), text_(search.searchText), entry_(entry) {}
+        : mode_(search.searchMode),
+          text_(search.searchText),
+          searcher_(text_.data(), text_.data() + text_.size()),
+          entry_(entry) {}
+    LineMatcher(const LineMatcher&) = delete;
+    LineMatcher& operator=(const LineMatcher&) = delete;
 
     bool matches(const std::string& line) {
         switch (mode_) {
@@ -55,7 +61,7 @@ private:
     bool stateMatches(std::string_view line) const {
         int column = entry_.stateColumn < 2 ? 2 : entry_.stateColumn;
         auto start = std::min(static_cast<std::size_t>(column - 2), line.size());
-        return containsText(line.substr(start), text_);
+        return holdsText(line.substr(start));
     }
 
     // The quick look turns most lines away before any copy is made.
@@ -63,11 +69,20 @@ private:
         if (!mayHoldKeyWord(line, text_)) return false;
         upper_.assign(line);
         upperCaseInPlace(upper_);
-        return containsText(upper_, text_);
+        return holdsText(upper_);
+    }
+
+    // containsText for the searched text. The state text begins with a blank, which a search
+    // led by its first byte would stop at over and over; this one is led by the last byte.
+    bool holdsText(std::string_view line) const {
+        if (text_.empty()) return !line.empty();
+        const char* end = line.data() + line.size();
+        return searcher_(line.data(), end).first != end;
     }
 
     SearchMode mode_;
-    const std::string& text_;
+    std::string text_;
+    std::boyer_moore_horspool_searcher<const char*> searcher_;
     const ListEntry& entry_;
     std::string upper_;
 };

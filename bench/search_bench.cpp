@@ -1,0 +1,553 @@
+// Speed and memory of the list search, measured through the door's own runSearch over generated
+// lists, against grep on the same file in the same run.
+//
+//   zandroft_bench [google benchmark flags]
+//
+// The program generates its lists in a temporary directory and removes them at the end. The
+// memory figures come from child processes (the program run again with --probe), so that each
+// one starts from a clean high-water mark.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comm/serial_kit.h"
+#include "door/door.h"
+#include "host/clock.h"
+#include "host/console_view.h"
+#include "host/keyboard.h"
+#include "search/list_scan.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// A door whose caller swallows everything and answers every question with the space bar.
+
+class StillClock : public Clock {
+public:
+    LocalTime now() override { return {}; }
+    void sleepFor(std::chrono::nanoseconds) override {}
+};
+
+class SilentKeyboard : public Keyboard {
+public:
+    std::string poll() override { return {}; }
+    void waitForInput(int) override {}
+};
+
+class NoView : public ConsoleView {
+public:
+    void update(const Console&) override {}
+    void flush(const Console&) override {}
+};
+
+// Counts what a search sends: each shown line goes out as its text, then CR LF on its own.
+class DiscardingCaller : public SerialKit {
+public:
+    std::uint64_t bytesSent = 0;
+    std::uint64_t lineEnds = 0;
+    std::size_t longestText = 0;
+
+    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
+                 std::int16_t, std::int16_t) override {}
+    void comClose() override {}
+    void comFlushInput() override {}
+    void comSendText(std::string_view text) override {
+        bytesSent += text.size();
+        if (text == "\r\n") ++lineEnds;
+        if (text.size() > longestText) longestText = text.size();
+    }
+    int comSendChar(std::uint8_t) override {
+        ++bytesSent;
+        return 1;
+    }
+    int comCharWaiting() override { return 1; }
+    std::uint8_t comReadChar() override { return ' '; }
+    std::string comIdentification() override { return "bench"; }
+    bool takeCarrierLoss() override { return false; }
+    int waitHandle() const override { return -1; }
+};
+
+constexpr int headerLineCount = 10;
+constexpr int stateColumn = 68;
+constexpr std::string_view rareWord = "Quetzal";
+constexpr std::string_view rareWordTyped = "quetzal";
+
+struct SearchResult {
+    std::uint64_t matches = 0;
+    std::size_t longestText = 0;
+};
+
+// One search of `fileName` (in the current directory), paging off, the caller side discarded.
+SearchResult searchOnce(const std::string& fileName, SearchMode mode, const std::string& text) {
+    StillClock clock;
+    SilentKeyboard keyboard;
+    NoView view;
+    DiscardingCaller caller;
+    Door door{Host{clock, keyboard, view, caller}};
+    door.term.commPort = 1;
+    door.caller.pageLength = 0;
+    door.config.listCount = 1;
+    door.config.lists[1] = ListEntry{"Bench list", fileName, headerLineCount, "||", 1, stateColumn};
+    door.search.selectedList = 1;
+    door.search.searchFile = fileName;
+    door.search.searchMode = mode;
+    door.search.searchText = text;
+    if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot open " + fileName);
+    // Line ends: the one under the prompt, the header, the one below it, the matches, the last.
+    std::uint64_t fixed = headerLineCount + 3;
+    return {caller.lineEnds >= fixed ? caller.lineEnds - fixed : 0, caller.longestText};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lists in the layout of real ones: "NNN-NNN-NNNN  board name  city  ST  modem", CR LF.
+
+class Random {
+public:
+    std::uint64_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
+
+private:
+    std::uint64_t state_ = 0x9e3779b97f4a7c15ULL;
+};
+
+constexpr std::array<std::string_view, 50> states = {
+    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY",
+    "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND",
+    "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
+constexpr std::array<std::string_view, 40> nameWords = {
+    "The", "Dragon's", "Cave", "Byte", "Bit", "Bucket", "Modem", "Madness", "Pirate's", "Cove", "Castle",
+    "Online!", "Node", "BBS", "Lair", "Digital", "Express", "Graveyard", "Power", "House", "Wild!!", "Way",
+    "Out", "Tower", "Reverse", "Polarity", "Candlelight", "Haven", "Mystic", "Apple", "Grill", "Den",
+    "Lyon's", "Micro", "Support", "Systems", "Connection", "Exchange", "Shareware", "Depot"};
+constexpr std::array<std::string_view, 30> cityWords = {
+    "Verona", "Sparta", "Secaucus", "Washington", "Trumbull", "Bolton", "Beacon", "Falls", "Union",
+    "City", "Caldwell", "Cedar", "Grove", "Los", "Angeles", "Akron", "Seattle", "Miami", "Hayward",
+    "Racine", "Laurel", "Ottawa", "Long", "Beach", "Omaha", "Reno", "Stockton", "Clovis", "Leonia", "Bay"};
+constexpr std::array<std::string_view, 9> modems = {"V32", "V32B", "V34", "HST", "V34E", "VFC", "DS", "TB", "ZYX"};
+
+// 200 area codes, four to a state.
+std::string areaCode(std::size_t index) { return std::to_string(201 + index * 4); }
+std::string_view stateOfArea(std::size_t index) { return states[index % states.size()]; }
+constexpr std::size_t areaCount = 200;
+
+// The searched area code and state; the state's letters begin no modem name, so every line that
+// holds them after the state column has them as its state.
+constexpr std::size_t searchedArea = 77;
+const std::string searchedAreaCode = areaCode(searchedArea);
+constexpr std::string_view searchedState = "TX";
+
+struct ListFigures {
+    std::uint64_t bytes = 0;
+    std::uint64_t lines = 0;
+    std::uint64_t rareLines = 0;
+    std::uint64_t areaLines = 0;
+    std::uint64_t stateLines = 0;
+};
+
+class ListWriter {
+public:
+    explicit ListWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
+
+    void header() {
+        put("");
+        put("                                    BENCH.LST");
+        put("           US BBS's Supporting v.32, v.32bis, v.fc & v.34 CONNECTs");
+        put("");
+        put("                         Compiled and Distributed by:");
+        put("                      The Generator BBS - Nowhere, XX");
+        put("");
+        put("             See MODEMS.LST for Modem abbreviations used below.");
+        put("");
+        put("  AC/Phone        BBS Name                        City               State  Modem");
+        // The preamble: a legend, then the start mark.
+        for (std::string_view modem : modems) put("     " + std::string(modem) + " = a modem type");
+        put("");
+        put("------------||------------------------------||-------------------||-----||-----|");
+    }
+
+    void board() {
+        std::size_t area = random_.below(areaCount);
+        line_ = areaCode(area);
+        line_ += '-';
+        appendDigits(3);
+        line_ += '-';
+        appendDigits(4);
+        line_ += "  ";
+        std::size_t nameStart = line_.size();
+        bool rare = ++figures.lines % 4000 == 0;
+        int words = 2 + static_cast<int>(random_.below(2));
+        for (int w = 0; w < words; ++w) {
+            if (w > 0) line_ += ' ';
+            line_ += rare && w == 0 ? rareWord : nameWords[random_.below(nameWords.size())];
+        }
+        line_.resize(nameStart + 30, ' ');
+        line_ += "  ";
+        std::size_t cityStart = line_.size();
+        line_ += cityWords[random_.below(cityWords.size())];
+        if (random_.below(3) == 0) {
+            line_ += ' ';
+            line_ += cityWords[random_.below(cityWords.size())];
+        }
+        line_.resize(cityStart + 19, ' ');
+        line_ += "  ";
+        line_ += stateOfArea(area);
+        line_ += "     ";
+        line_ += modems[random_.below(modems.size())];
+        if (rare) ++figures.rareLines;
+        if (area == searchedArea) ++figures.areaLines;
+        if (stateOfArea(area) == searchedState) ++figures.stateLines;
+        put(line_);
+    }
+
+    void put(std::string_view text) {
+        chunk_ += text;
+        chunk_ += "\r\n";
+        figures.bytes += text.size() + 2;
+        if (chunk_.size() >= (1 << 20)) flush();
+    }
+    // A line given in pieces, for lines far longer than a chunk.
+    void putPiece(std::string_view piece, bool last) {
+        flush();
+        sink_(piece);
+        figures.bytes += piece.size();
+        if (last) put("");
+    }
+    void flush() {
+        if (!chunk_.empty()) sink_(chunk_);
+        chunk_.clear();
+    }
+
+    ListFigures figures;
+
+private:
+    void appendDigits(int count) {
+        for (int i = 0; i < count; ++i) line_ += static_cast<char>('0' + random_.below(10));
+    }
+    std::function<void(std::string_view)> sink_;
+    Random random_;
+    std::string line_;
+    std::string chunk_;
+};
+
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error(std::string("write: ") + std::strerror(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// A list of about `size` bytes written to a descriptor (a file, or a FIFO that a child reads).
+ListFigures writeList(int fd, std::uint64_t size) {
+    ListWriter writer([fd](std::string_view bytes) { writeAll(fd, bytes); });
+    writer.header();
+    while (writer.figures.bytes < size) writer.board();
+    writer.flush();
+    return writer.figures;
+}
+
+ListFigures writeListFile(const fs::path& path, std::uint64_t size) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+    ListFigures figures = writeList(fd, size);
+    ::close(fd);
+    return figures;
+}
+
+// Ordinary boards around one line of `lineSize` bytes that ends in the rare word.
+ListFigures writeLongLineFile(const fs::path& path, std::uint64_t lineSize) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
+    ListWriter writer([fd](std::string_view bytes) { writeAll(fd, bytes); });
+    writer.header();
+    for (int i = 0; i < 1000; ++i) writer.board();
+    std::string piece(1 << 20, ' ');
+    for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = "Long line of a board   "[i % 23];
+    std::uint64_t left = lineSize - rareWord.size();
+    while (left > 0) {
+        std::size_t n = left < piece.size() ? static_cast<std::size_t>(left) : piece.size();
+        writer.putPiece(std::string_view(piece).substr(0, n), false);
+        left -= n;
+    }
+    writer.putPiece(rareWord, true);
+    for (int i = 0; i < 1000; ++i) writer.board();
+    writer.flush();
+    ::close(fd);
+    ListFigures figures = writer.figures;
+    ++figures.rareLines;
+    return figures;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Child processes: grep, and this program again for a memory probe.
+
+struct ChildOutput {
+    std::string out;
+    int status = -1;
+};
+
+// Runs argv with LC_ALL=C; `whileRunning` runs after the start (it may feed a FIFO the child reads).
+ChildOutput runChild(const std::vector<std::string>& argv, const std::function<void()>& whileRunning = {}) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "LC_", 3) != 0 && std::strncmp(*e, "LANG=", 5) != 0) env.emplace_back(*e);
+    }
+    env.emplace_back("LC_ALL=C");
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (std::string& a : args) argp.push_back(a.data());
+    argp.push_back(nullptr);
+
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeFds[1]);
+    if (rc != 0) {
+        ::close(pipeFds[0]);
+        throw std::runtime_error("cannot start " + argv[0]);
+    }
+    if (whileRunning) whileRunning();
+    ChildOutput result;
+    char buffer[4096];
+    for (;;) {
+        ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        result.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipeFds[0]);
+    ::waitpid(pid, &result.status, 0);
+    return result;
+}
+
+std::uint64_t grepCount(const fs::path& file) {
+    ChildOutput grep = runChild({"grep", "-F", "-i", "-c", std::string(rareWordTyped), file.string()});
+    return std::strtoull(grep.out.c_str(), nullptr, 10);
+}
+
+long peakResidentKib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+    }
+    return -1;
+}
+
+std::string upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return out;
+}
+
+// The child's side of a memory probe: one key-word search, then the figures on stdout.
+int probe(const std::string& dir, const std::string& fileName) {
+    fs::current_path(dir);
+    SearchResult result = searchOnce(fileName, SearchMode::keyWord, upper(rareWordTyped));
+    std::printf("%llu %zu %ld\n", static_cast<unsigned long long>(result.matches), result.longestText,
+                peakResidentKib());
+    return 0;
+}
+
+struct ProbeResult {
+    std::uint64_t matches = 0;
+    std::size_t longestText = 0;
+    long peakKib = -1;
+};
+
+ProbeResult runProbe(const fs::path& dir, const std::string& fileName, const std::function<void()>& feed = {}) {
+    ChildOutput child = runChild({"/proc/self/exe", "--probe", dir.string(), fileName}, feed);
+    ProbeResult result;
+    unsigned long long matches = 0;
+    if (!WIFEXITED(child.status) || WEXITSTATUS(child.status) != 0 ||
+        std::sscanf(child.out.c_str(), "%llu %zu %ld", &matches, &result.longestText, &result.peakKib) != 3) {
+        throw std::runtime_error("memory probe failed: " + child.out);
+    }
+    result.matches = matches;
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Keeps the real time per iteration of every benchmark for the summary.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> seconds;
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            seconds[run.run_name.function_name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+// Correctness checks fail the run; speed and memory targets are reported only, since their
+// figures depend on the machine.
+struct Check {
+    std::string what;
+    bool ok;
+    bool target = false;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string_view(argv[1]) == "--probe") return probe(argv[2], argv[3]);
+
+    benchmark::Initialize(&argc, argv);
+    std::string pattern = (fs::temp_directory_path() / "zandroft-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir);
+    int status = 0;
+    std::vector<Check> checks;
+
+    try {
+        std::printf("Generating lists in %s ...\n", dir.c_str());
+        const ListFigures big = writeListFile(dir / "BIG.LST", 100ULL << 20);
+        std::printf("BIG.LST: %llu bytes, %llu boards, %llu with \"%s\", %llu in area %s, %llu in %s\n",
+                    static_cast<unsigned long long>(big.bytes), static_cast<unsigned long long>(big.lines),
+                    static_cast<unsigned long long>(big.rareLines), std::string(rareWord).c_str(),
+                    static_cast<unsigned long long>(big.areaLines), searchedAreaCode.c_str(),
+                    static_cast<unsigned long long>(big.stateLines), std::string(searchedState).c_str());
+
+        const fs::path bigPath = dir / "BIG.LST";
+        std::uint64_t grepped = grepCount(bigPath);
+        checks.push_back({"grep counts the rare lines", grepped == big.rareLines});
+
+        SearchResult keyWord{}, area{}, state{};
+        benchmark::RegisterBenchmark("grep -F -i -c", [&](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(grepCount(bigPath));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        benchmark::RegisterBenchmark("runSearch key word", [&](benchmark::State& s) {
+            for (auto _ : s) keyWord = searchOnce("BIG.LST", SearchMode::keyWord, upper(rareWordTyped));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        benchmark::RegisterBenchmark("runSearch area code", [&](benchmark::State& s) {
+            for (auto _ : s) area = searchOnce("BIG.LST", SearchMode::areaCode, searchedAreaCode);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+        std::string stateText(1, ' ');
+        stateText += searchedState;
+        benchmark::RegisterBenchmark("runSearch state", [&](benchmark::State& s) {
+            for (auto _ : s) state = searchOnce("BIG.LST", SearchMode::state, stateText);
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+        RecordingReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+
+        checks.push_back({"key word finds every rare line", keyWord.matches == big.rareLines});
+        checks.push_back({"area code finds every line of its area", area.matches == big.areaLines});
+        checks.push_back({"state finds every line of its state", state.matches == big.stateLines});
+
+        std::printf("\nSpeed over a %.0f MiB list (%llu lines):\n", static_cast<double>(big.bytes) / (1 << 20),
+                    static_cast<unsigned long long>(big.lines));
+        double grepTime = reporter.seconds["grep -F -i -c"];
+        double keyTime = reporter.seconds["runSearch key word"];
+        for (const char* name : {"grep -F -i -c", "runSearch key word", "runSearch area code", "runSearch state"}) {
+            double t = reporter.seconds[name];
+            std::printf("  %-22s %8.1f ms  %5.2fx grep  %7.0f MiB/s\n", name, t * 1e3,
+                        grepTime > 0 ? t / grepTime : 0.0, static_cast<double>(big.bytes) / (1 << 20) / t);
+        }
+        if (grepTime > 0) {
+            checks.push_back({"key word at most 1.5x grep", keyTime <= 1.5 * grepTime, true});
+            checks.push_back({"area code no slower than key word",
+                              reporter.seconds["runSearch area code"] <= keyTime * 1.05, true});
+            checks.push_back({"state no slower than key word", reporter.seconds["runSearch state"] <= keyTime * 1.05,
+                              true});
+        }
+        fs::remove(bigPath);
+
+        std::printf("\nPeak resident memory of one key-word search (a fresh process each):\n");
+        const ListFigures small = writeListFile(dir / "SMALL.LST", 10ULL << 20);
+        ProbeResult smallProbe = runProbe(dir, "SMALL.LST");
+        std::printf("  10 MiB list          %8ld KiB\n", smallProbe.peakKib);
+        checks.push_back({"10 MiB list: every rare line found", smallProbe.matches == small.rareLines});
+        fs::remove(dir / "SMALL.LST");
+
+        // The gigabyte list never touches the disk: it is generated into a FIFO as the child reads it.
+        const fs::path fifo = dir / "HUGE.LST";
+        if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        ListFigures huge;
+        ProbeResult hugeProbe = runProbe(dir, "HUGE.LST", [&] {
+            int fd = ::open(fifo.c_str(), O_WRONLY);
+            if (fd < 0) throw std::runtime_error("cannot open the FIFO");
+            huge = writeList(fd, 1ULL << 30);
+            ::close(fd);
+        });
+        std::printf("  1 GiB list (FIFO)    %8ld KiB\n", hugeProbe.peakKib);
+        checks.push_back({"1 GiB list: every rare line found", hugeProbe.matches == huge.rareLines});
+        checks.push_back({"peak memory the same for 10 MiB and 1 GiB",
+                          hugeProbe.peakKib <= smallProbe.peakKib + 512, true});
+        fs::remove(fifo);
+
+        const std::uint64_t longLine = 64ULL << 20;
+        const ListFigures withLong = writeLongLineFile(dir / "LONG.LST", longLine);
+        ProbeResult longProbe = runProbe(dir, "LONG.LST");
+        std::printf("  one 64 MiB line      %8ld KiB\n", longProbe.peakKib);
+        checks.push_back({"64 MiB line found and shown whole",
+                          longProbe.matches == withLong.rareLines && longProbe.longestText == longLine});
+        fs::remove(dir / "LONG.LST");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zandroft_bench: %s\n", error.what());
+        status = 1;
+    }
+
+    std::printf("\nChecks and targets:\n");
+    for (const Check& check : checks) {
+        const char* mark = check.ok ? (check.target ? " met  " : "  ok  ") : (check.target ? "missed" : " FAIL ");
+        std::printf("  [%s] %s\n", mark, check.what.c_str());
+        if (!check.ok && !check.target) status = 1;
+    }
+    fs::current_path(previous);
+    fs::remove_all(dir);
+    return status;
+}
