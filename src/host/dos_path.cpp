@@ -1,5 +1,190 @@
-// placeholder: replaced by the module's implementation
 #include "host/dos_path.h"
-std::vector<DirEntry> findMatchingEntries(std::string_view) { return {}; }
-std::string resolveDosPath(std::string_view p) { return std::string(p); }
-bool matchesPattern(std::string_view, std::string_view) { return false; }
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+bool sameLetter(char a, char b) { return asciiLower(a) == asciiLower(b); }
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
+}
+
+// A DOS path taken apart: the host directory it starts from ("" for the current directory) and
+// its parts.
+struct DosPath {
+    std::string base;
+    std::vector<std::string> parts;
+    bool endsWithSeparator = false;
+};
+
+std::string driveRoot(char letter) {
+    const std::string variable = std::string("ZANDROFT_DRIVE_") + asciiUpper(letter);
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr || *value == '\0') return "/";
+    return value;
+}
+
+DosPath parseDosPath(std::string_view path) {
+    DosPath parsed;
+    if (path.size() >= 2 && path[1] == ':' && isAsciiLetter(path[0])) {
+        parsed.base = driveRoot(path[0]);
+        path.remove_prefix(2);
+    } else if (!path.empty() && isSeparator(path[0])) {
+        parsed.base = "/";
+    }
+    parsed.endsWithSeparator = !path.empty() && isSeparator(path.back());
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = start;
+        while (end < path.size() && !isSeparator(path[end])) ++end;
+        if (end > start) parsed.parts.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parsed;
+}
+
+std::string join(const std::string& directory, std::string_view name) {
+    if (directory.empty()) return std::string(name);
+    if (directory.back() == '/') return directory + std::string(name);
+    return directory + "/" + std::string(name);
+}
+
+struct DirCloser {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+};
+using DirHandle = std::unique_ptr<DIR, DirCloser>;
+
+DirHandle openDirectory(const std::string& directory) {
+    return DirHandle(::opendir(directory.empty() ? "." : directory.c_str()));
+}
+
+bool isDotEntry(std::string_view name) { return name == "." || name == ".."; }
+
+// The name under which `part` exists in `directory`: as written when so spelt, otherwise the
+// byte-order first entry equal to it but for case; nothing when no entry matches.
+std::optional<std::string> findPart(const std::string& directory, const std::string& part) {
+    if (isDotEntry(part)) return part;
+    struct stat info {};
+    if (::lstat(join(directory, part).c_str(), &info) == 0) return part;
+    DirHandle dir = openDirectory(directory);
+    if (!dir) return std::nullopt;
+    std::optional<std::string> best;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string_view name = entry->d_name;
+        if (isDotEntry(name) || !sameIgnoringCase(name, part)) continue;
+        if (!best || name < *best) best = std::string(name);
+    }
+    return best;
+}
+
+// Resolves parts [0, count) from the path's base; once a part matches nothing, the rest cannot
+// exist either and are kept as written.
+std::string resolveParts(const DosPath& path, std::size_t count) {
+    std::string host = path.base;
+    bool found = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string name = path.parts[i];
+        if (found) {
+            if (std::optional<std::string> match = findPart(host, name)) {
+                name = std::move(*match);
+            } else {
+                found = false;
+            }
+        }
+        host = join(host, name);
+    }
+    return host;
+}
+
+bool globMatch(std::string_view pattern, std::string_view name) {
+    constexpr std::size_t none = std::string_view::npos;
+    std::size_t p = 0;
+    std::size_t n = 0;
+    std::size_t star = none;  // the latest '*' seen, and where its run would end
+    std::size_t starName = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            star = p++;
+            starName = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || sameLetter(pattern[p], name[n]))) {
+            ++p;
+            ++n;
+        } else if (star != none) {
+            p = star + 1;  // let the '*' take one more character
+            n = ++starName;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size();
+}
+
+DirEntry describeEntry(const std::string& directory, std::string name) {
+    DirEntry entry;
+    entry.hostPath = join(directory, name);
+    struct stat info {};
+    // A dangling link is still an entry; opening it will say why it cannot be read.
+    if (::stat(entry.hostPath.c_str(), &info) != 0) ::lstat(entry.hostPath.c_str(), &info);
+    entry.readOnly = ::faccessat(AT_FDCWD, entry.hostPath.c_str(), W_OK, AT_EACCESS) != 0;
+    entry.hidden = !name.empty() && name[0] == '.';
+    entry.archive = S_ISREG(info.st_mode);
+    entry.directory = S_ISDIR(info.st_mode);
+    const std::time_t changed = info.st_mtim.tv_sec;
+    ::localtime_r(&changed, &entry.modified);
+    entry.size = static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) & 0xFFFFFFFFu);
+    entry.name = std::move(name);
+    return entry;
+}
+
+}  // namespace
+
+bool matchesPattern(std::string_view pattern, std::string_view name) {
+    if (globMatch(pattern, name)) return true;
+    // A name without an extension matches a pattern for any extension, as on DOS.
+    return pattern.ends_with(".*") && globMatch(pattern.substr(0, pattern.size() - 2), name);
+}
+
+std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {
+    const DosPath path = parseDosPath(pattern);
+    if (path.parts.empty() || path.endsWithSeparator) return {};
+    const std::string directory = resolveParts(path, path.parts.size() - 1);
+    const std::string& namePattern = path.parts.back();
+
+    std::vector<std::string> names;
+    {
+        DirHandle dir = openDirectory(directory);
+        if (!dir) return {};
+        while (const dirent* entry = ::readdir(dir.get())) {
+            const std::string_view name = entry->d_name;
+            if (!isDotEntry(name) && matchesPattern(namePattern, name)) names.emplace_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+
+    std::vector<DirEntry> entries;
+    entries.reserve(names.size());
+    for (std::string& name : names) entries.push_back(describeEntry(directory, std::move(name)));
+    return entries;
+}
+
+std::string resolveDosPath(std::string_view dosPath) {
+    const DosPath path = parseDosPath(dosPath);
+    std::string host = resolveParts(path, path.parts.size());
+    if (path.endsWithSeparator && (host.empty() || host.back() != '/')) host += '/';
+    return host;
+}

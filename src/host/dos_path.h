@@ -5,28 +5,42 @@
 #include <string_view>
 #include <vector>
 
-// DOS-style names on a POSIX file system. Drive X: stands for the directory in ZANDROFT_DRIVE_X
-// (unset: /), backslashes separate the parts, every part matches case-insensitively with an
-// exact match preferred. A name starting with a dot counts as hidden.
+// DOS-style names on a POSIX file system.
+//
+// - "X:" at the start names drive X, which stands for the host directory in the environment
+//   variable ZANDROFT_DRIVE_X (X upper-cased); unset or empty, the drive stands for "/". The path
+//   after the colon is taken from the drive's root whether or not it starts with a separator.
+// - Without a drive, a path is relative to the current directory; one that starts with a
+//   separator is taken from "/".
+// - Backslashes and forward slashes both separate the parts; empty parts are skipped.
+// - Every part is matched case-insensitively (ASCII letters only). An entry spelt exactly as
+//   written wins; otherwise, of several entries that differ only in case, the byte-order first.
+//   "." and ".." keep their usual meaning.
 struct DirEntry {
     std::string name;      // as the directory gives it
     std::string hostPath;  // where to open it
-    bool readOnly = false;
-    bool hidden = false;
-    bool system = false;
-    bool archive = false;
+    bool readOnly = false;   // the process may not write it (access W_OK fails)
+    bool hidden = false;     // the name starts with a dot
+    bool system = false;     // never: Linux has no such attribute
+    bool archive = false;    // a regular file
     bool directory = false;
-    std::tm modified{};    // local time of the last change
+    std::tm modified{};    // local time of the last change (mtime)
+    // The low 32 bits of the size: a file of 4 GiB or more wraps around, as in a 32-bit field.
     std::uint32_t size = 0;
 };
 
-// Every entry matching a pattern (a directory part, then a name with * and ?), in byte order of
-// the names; empty when nothing matches or the directory does not exist.
+// Every entry whose name matches the last part of the pattern (see matchesPattern), in the
+// directory named by the parts before it; "." and ".." are never listed, directories are. Entries
+// come in byte order of their names, so the first match does not depend on the order the file
+// system happens to keep. Empty when nothing matches or the directory does not exist.
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 
-// The host path for a DOS path. A part that matches nothing is kept as written, so that opening
-// the result fails with the system's own reason.
+// The host path for a DOS path without wildcards. From the first part that matches nothing on,
+// the parts are kept as written, so that opening the result fails with the system's own reason.
+// A path ending in a separator gives a host path ending in "/".
 std::string resolveDosPath(std::string_view dosPath);
 
-// DOS wildcard match of one name, letters compared case-insensitively; "*.*" matches every name.
+// DOS wildcard match of one name: `*` any run of characters, `?` any one character, ASCII
+// letters compared case-insensitively. A pattern ending in ".*" also matches what its part before
+// the ".*" matches, so "LIST.*" matches "LIST" (no extension) and "*.*" matches every name.
 bool matchesPattern(std::string_view pattern, std::string_view name);

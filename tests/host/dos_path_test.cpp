@@ -1,0 +1,230 @@
+// DOS names on the host file system: drives, separators, case, wildcards and entry attributes.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "door/door_error.h"
+#include "door/text_file.h"
+#include "host/dos_path.h"
+#include "host/scratch_dir.h"
+
+namespace {
+
+std::vector<std::string> names(const std::vector<DirEntry>& entries) {
+    std::vector<std::string> out;
+    for (const DirEntry& e : entries) out.push_back(e.name);
+    return out;
+}
+
+// Drive C: is the scratch directory for every test of this fixture.
+class DosPathTest : public ::testing::Test {
+protected:
+    ScratchDir scratch;
+    ScopedEnv driveC{"ZANDROFT_DRIVE_C", scratch.root()};
+};
+
+TEST(DosWildcard, MatchesAsDosNamesDo) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"*.*", "README", true},        // also a name without a dot
+        {"*.*", "bbs.list.txt", true},
+        {"*.*", ".profile", true},
+        {"*", "anything.at.all", true},
+        {"*.TXT", "list.txt", true},
+        {"*.TXT", "list.txt.bak", false},
+        {"*.TXT", "TXT", false},
+        {"LIST?.TXT", "List1.txt", true},
+        {"LIST?.TXT", "LIST.TXT", false},  // ? is exactly one character
+        {"LIST?.TXT", "LIST12.TXT", false},
+        {"LIST.*", "LIST", true},          // no extension matches any extension
+        {"LIST.*", "LISTS", false},
+        {"LIST.*", "list.doc", true},
+        {"*ab", "aab", true},              // the star has to give back a character
+        {"*a*b", "xaxxb", true},
+        {"a*b*c", "aXbYbc", true},
+        {"a*b*c", "aXbYb", false},
+        {"BBS", "bbs", true},
+        {"BBS", "bbs ", false},
+        {"[A]", "[a]", true},              // brackets are plain characters
+        {"\x81.TXT", "\x9a.TXT", false},   // cp437 u-umlaut and U-umlaut: not a case pair here
+        {"\x81.TXT", "\x81.txt", true},
+        {"", "a", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+    }
+}
+
+TEST_F(DosPathTest, EveryPartIsFoundWhateverItsCaseAndSeparators) {
+    scratch.dir("Lists/Old");
+    const std::string list = scratch.file("Lists/BbsList.Txt");
+    const std::string old = scratch.file("Lists/Old/a.txt");
+    struct Case {
+        const char* dosPath;
+        std::string host;
+    };
+    const Case cases[] = {
+        {"C:\\LISTS\\BBSLIST.TXT", list},
+        {"c:\\lists\\bbslist.txt", list},       // a lower-case drive letter names the same drive
+        {"C:LISTS\\BBSLIST.TXT", list},         // no backslash after the colon: still the root
+        {"C:/lists/BbsList.txt", list},
+        {"C:\\\\LISTS\\\\BBSLIST.TXT", list},   // empty parts are skipped
+        {"C:\\LISTS\\OLD\\A.TXT", old},
+        {"C:\\LISTS\\.\\OLD\\..\\BBSLIST.TXT", scratch.path("Lists/./Old/../BbsList.Txt")},
+        {"C:\\LISTS\\", scratch.path("Lists/")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(resolveDosPath(c.dosPath), c.host) << c.dosPath;
+}
+
+TEST_F(DosPathTest, AnExactSpellingWinsOtherwiseTheByteOrderFirst) {
+    for (const char* name : {"list.txt", "List.txt", "LIST.TXT"}) scratch.file(name);
+    scratch.dir("dir");
+    scratch.dir("DIR");
+    EXPECT_EQ(resolveDosPath("C:\\List.txt"), scratch.path("List.txt"));
+    EXPECT_EQ(resolveDosPath("C:\\list.txt"), scratch.path("list.txt"));
+    EXPECT_EQ(resolveDosPath("C:\\LiSt.TxT"), scratch.path("LIST.TXT"));  // 'I' sorts before 'i'
+    EXPECT_EQ(resolveDosPath("C:\\Dir\\x"), scratch.path("DIR/x"));
+}
+
+TEST_F(DosPathTest, PartsThatMatchNothingStayAsWrittenSoTheOpenFailsForTheRightReason) {
+    scratch.dir("Lists");
+    EXPECT_EQ(resolveDosPath("C:\\LISTS\\Gone.Txt"), scratch.path("Lists/Gone.Txt"));
+    EXPECT_EQ(resolveDosPath("C:\\Nope\\Lists\\A.TXT"), scratch.path("Nope/Lists/A.TXT"));
+
+    struct Case {
+        const char* dosPath;
+        std::int16_t code;
+    };
+    for (const Case& c : {Case{"C:\\LISTS\\GONE.TXT", errorCode::fileNotFound},
+                          Case{"C:\\NOPE\\GONE.TXT", errorCode::pathNotFound}}) {
+        try {
+            TextFile file(resolveDosPath(c.dosPath));
+            ADD_FAILURE() << c.dosPath << " opened";
+        } catch (const DoorError& e) {
+            EXPECT_EQ(e.code, c.code) << c.dosPath;
+        }
+    }
+}
+
+TEST(DosDrive, AnUnsetDriveIsTheRootAndAPathWithoutDriveIsRelative) {
+    ScratchDir scratch;
+    scratch.dir("Node");
+    scratch.file("Node/Door.Sys");
+    ScopedEnv unset{"ZANDROFT_DRIVE_Q", std::nullopt};
+    ScopedEnv empty{"ZANDROFT_DRIVE_R", ""};
+
+    std::string dosRoot = scratch.root();
+    std::replace(dosRoot.begin(), dosRoot.end(), '/', '\\');
+    std::string upper = dosRoot;
+    for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+    const std::string door = scratch.path("Node/Door.Sys");
+    EXPECT_EQ(resolveDosPath("Q:" + dosRoot + "\\NODE\\DOOR.SYS"), door);
+    EXPECT_EQ(resolveDosPath("r:" + upper + "\\node\\door.sys"), door);
+    EXPECT_EQ(resolveDosPath(upper + "\\NODE\\DOOR.SYS"), door);  // a leading separator: from "/"
+
+    ScopedCwd cwd(scratch.root());
+    EXPECT_EQ(resolveDosPath("NODE\\DOOR.SYS"), "Node/Door.Sys");
+    EXPECT_EQ(resolveDosPath("DOOR.SYS"), "DOOR.SYS");  // not here: kept as written
+    EXPECT_EQ(names(findMatchingEntries("node\\*.SYS")), std::vector<std::string>{"Door.Sys"});
+}
+
+TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
+    scratch.file("b.txt", "12345");
+    scratch.file("A.TXT");
+    scratch.file(".hidden.txt");
+    scratch.dir("sub.txt");
+    scratch.dir(".cache.txt");
+    scratch.file("notes.doc");
+    ::symlink("nowhere", scratch.path("dangling.txt").c_str());
+
+    const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
+    ASSERT_EQ(names(entries),
+              (std::vector<std::string>{".cache.txt", ".hidden.txt", "A.TXT", "b.txt", "dangling.txt", "sub.txt"}));
+    struct Expected {
+        bool hidden, archive, directory;
+    };
+    const Expected expected[] = {
+        {true, false, true}, {true, true, false}, {false, true, false},
+        {false, true, false}, {false, false, false}, {false, false, true},
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const DirEntry& e = entries[i];
+        EXPECT_EQ(e.hidden, expected[i].hidden) << e.name;
+        EXPECT_EQ(e.archive, expected[i].archive) << e.name;
+        EXPECT_EQ(e.directory, expected[i].directory) << e.name;
+        EXPECT_FALSE(e.system) << e.name;
+        EXPECT_EQ(e.hostPath, scratch.path(e.name));
+    }
+    EXPECT_EQ(entries[3].size, 5u);
+
+    // "." and ".." are never entries, not even for a pattern that would match them.
+    EXPECT_EQ(findMatchingEntries("C:\\*").size(), 7u);
+    EXPECT_TRUE(findMatchingEntries("C:\\.").empty());
+    EXPECT_TRUE(findMatchingEntries("C:\\..").empty());
+}
+
+TEST_F(DosPathTest, TheTimeIsTheLocalTimeOfTheLastChange) {
+    const std::string file = scratch.file("dated.txt");
+    ScratchDir::setModified(file, 2024, 3, 7, 9, 5, 7);
+    const std::vector<DirEntry> entries = findMatchingEntries("C:\\DATED.TXT");
+    ASSERT_EQ(entries.size(), 1u);
+    const std::tm& t = entries[0].modified;
+    EXPECT_EQ(t.tm_year + 1900, 2024);
+    EXPECT_EQ(t.tm_mon + 1, 3);
+    EXPECT_EQ(t.tm_mday, 7);
+    EXPECT_EQ(t.tm_hour, 9);
+    EXPECT_EQ(t.tm_min, 5);
+    EXPECT_EQ(t.tm_sec, 7);  // the two-second rounding is the record's business
+}
+
+TEST_F(DosPathTest, ASizeOfFourGigabytesOrMoreKeepsItsLow32Bits) {
+    const std::string file = scratch.file("huge.txt");
+    ASSERT_EQ(::truncate(file.c_str(), (1LL << 32) + 5), 0);  // sparse: takes no space
+    const std::vector<DirEntry> entries = findMatchingEntries("C:\\HUGE.TXT");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].size, 5u);
+}
+
+TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {
+    scratch.dir("Lists");
+    scratch.file("Lists/a.txt");
+    scratch.file("plain");
+    for (const char* pattern : {"C:\\NOPE\\*.*", "C:\\LISTS\\", "C:\\LISTS\\B*", "C:", "", "C:\\PLAIN\\*.*"}) {
+        EXPECT_TRUE(findMatchingEntries(pattern).empty()) << pattern;
+    }
+    EXPECT_EQ(findMatchingEntries("C:\\lists\\A.*").size(), 1u);
+}
+
+// access(W_OK) always succeeds for root, so as root the check runs in a child that has become
+// nobody; the scratch tree must then be readable by everyone.
+TEST_F(DosPathTest, ReadOnlyMeansTheProcessMayNotWrite) {
+    ASSERT_EQ(::chmod(scratch.root().c_str(), 0755), 0);
+    ASSERT_EQ(::chmod(scratch.file("locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(scratch.file("open.txt").c_str(), 0666), 0);
+    const auto check = [] {
+        const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
+        return entries.size() == 2 && entries[0].name == "locked.txt" && entries[0].readOnly &&
+               entries[1].name == "open.txt" && !entries[1].readOnly;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_TRUE(check());
+        return;
+    }
+    EXPECT_EXIT(
+        {
+            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
+            std::_Exit(check() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
