@@ -1,9 +1,141 @@
-// placeholder: replaced by the module's implementation
 #include "search/list_files.h"
+
+#include <algorithm>
+#include <chrono>
+#include <limits>
+#include <new>
+
+#include "door/door.h"
+#include "door/door_error.h"
 #include "door/text_file.h"
-std::int16_t countMatchingFiles(std::string_view) { return 0; }
-void listMatchingFiles(std::string_view, std::vector<DirectoryRecord>&) {}
-void upperCaseInPlace(std::string&) {}
-void resolveListFile(Door&) {}
-void showListUnavailable(Door&) {}
-std::unique_ptr<TextFile> openListFile(Door&) { return nullptr; }
+#include "host/clock.h"
+#include "host/console_view.h"
+#include "host/dos_path.h"
+#include "terminal/output.h"
+
+namespace {
+
+constexpr std::size_t recordsPrepared = 11;
+constexpr std::size_t nameColumns = 12;
+constexpr std::size_t nameIndex = recordNameColumn - 1;
+constexpr std::chrono::seconds unavailablePause{4};
+
+void putDigits(DirectoryRecord& record, std::size_t index, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+        record[index + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+void fillRecord(const DirEntry& entry, DirectoryRecord& record) {
+    if (record.size() < directoryRecordLength) record.resize(directoryRecordLength, ' ');
+
+    if (entry.readOnly) record[0] = 'R';
+    if (entry.hidden) record[1] = 'H';
+    if (entry.system) record[2] = 'S';
+    if (entry.archive) record[3] = 'A';
+    if (entry.directory) record[4] = 'D';
+
+    const std::tm& t = entry.modified;
+    putDigits(record, 5, t.tm_hour, 2);
+    record[7] = ':';
+    putDigits(record, 8, t.tm_min, 2);
+    record[10] = ':';
+    putDigits(record, 11, t.tm_sec & ~1, 2);  // the directory keeps two-second units
+
+    putDigits(record, 13, t.tm_mon + 1, 2);
+    record[15] = '-';
+    putDigits(record, 16, t.tm_mday, 2);
+    record[18] = '-';
+    putDigits(record, 19, std::clamp(t.tm_year + 1900, 0, 9999), 4);  // keeps the columns
+
+    for (std::size_t i = 0; i < 4; ++i) record[23 + i] = static_cast<char>((entry.size >> (8 * i)) & 0xFFu);
+
+    if (entry.name.size() <= nameColumns) {
+        record.replace(nameIndex, entry.name.size(), entry.name);
+    } else {
+        record.resize(nameIndex);
+        record += entry.name;
+    }
+}
+
+void fillRecords(const std::vector<DirEntry>& entries, std::vector<DirectoryRecord>& records) {
+    const std::size_t count = std::min(entries.size(), records.size());
+    for (std::size_t i = 0; i < count; ++i) fillRecord(entries[i], records[i]);
+}
+
+std::string listPattern(const Door& door) { return door.config.listPath + door.search.searchFile; }
+
+long long nanosecondsOfDay(const LocalTime& t) {
+    return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1'000'000'000LL + t.nanosecond;
+}
+
+// Sleeps until the clock has moved on by the given time. The clock gives the time of day, so an
+// interval across midnight is counted on into the next day rather than waited for forever.
+void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
+    constexpr long long day = 86'400LL * 1'000'000'000LL;
+    Clock& clock = door.host.clock;
+    const long long start = nanosecondsOfDay(clock.now());
+    for (;;) {
+        long long elapsed = nanosecondsOfDay(clock.now()) - start;
+        if (elapsed < 0) elapsed += day;
+        if (elapsed >= pause.count()) return;
+        clock.sleepFor(std::chrono::nanoseconds(pause.count() - elapsed));
+    }
+}
+
+}  // namespace
+
+std::int16_t countMatchingFiles(std::string_view pattern) {
+    const std::size_t count = findMatchingEntries(pattern).size();
+    return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
+}
+
+void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& records) {
+    if (records.empty()) return;
+    fillRecords(findMatchingEntries(pattern), records);
+}
+
+void upperCaseInPlace(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
+    }
+}
+
+void resolveListFile(Door& door) {
+    const std::vector<DirEntry> entries = findMatchingEntries(listPattern(door));
+    std::vector<DirectoryRecord> records(recordsPrepared, DirectoryRecord(directoryRecordLength, ' '));
+    fillRecords(entries, records);
+    if (records.front() == DirectoryRecord(directoryRecordLength, ' ')) {
+        door.search.listUnavailable = true;
+        return;
+    }
+    // Cutting the name at its own length rather than trimming blanks: a Linux name may begin or
+    // end with a blank, and the trimmed name would name another file or none.
+    door.search.searchFile = records.front().substr(nameIndex, entries.front().name.size());
+}
+
+void showListUnavailable(Door& door) {
+    endLine(door);
+    setYellow(door);
+    putLine(door, "Sorry ... that file is unavailable - please tell the SYSOP.");
+    endLine(door);
+    door.search.listUnavailable = false;
+    door.host.view.flush(door.console);
+    pauseOnClock(door, unavailablePause);
+}
+
+std::unique_ptr<TextFile> openListFile(Door& door) {
+    try {
+        return std::make_unique<TextFile>(resolveDosPath(listPattern(door)));
+    } catch (const DoorError&) {
+    } catch (const std::bad_alloc&) {
+    }
+    setYellow(door);
+    putLine(door, " Unable to find the list you selected.");
+    setYellow(door);
+    putLine(door, " Please leave a note for the SYSOP.");
+    endLine(door);
+    door.search.listUnavailable = true;
+    return nullptr;
+}

@@ -1,0 +1,261 @@
+// Finding, checking and opening list files, and the directory records that describe them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include <string>
+#include <vector>
+
+#include "door/text_file.h"
+#include "fakes/fake_host.h"
+#include "host/scratch_dir.h"
+#include "search/list_files.h"
+
+namespace {
+
+const std::string yellow = "\x1b[1;33;40m";
+const std::string blankRecord(40, ' ');
+
+// Drive C: is a scratch directory with a LISTS folder; the door is a remote caller with colour.
+class ListFilesTest : public ::testing::Test {
+protected:
+    ListFilesTest() {
+        scratch.dir("Lists");
+        test.makeRemote(true);
+        test.door.config.listPath = "C:\\LISTS\\";
+    }
+    std::string list(const std::string& name, const std::string& bytes = "") { return scratch.file("Lists/" + name, bytes); }
+    void select(const std::string& listFile) { test.door.search.searchFile = listFile; }
+
+    ScratchDir scratch;
+    ScopedEnv driveC{"ZANDROFT_DRIVE_C", scratch.root()};
+    TestDoor test;
+};
+
+TEST_F(ListFilesTest, ARecordHoldsAttributesTimeDateSizeAndName) {
+    const std::string file = list("A.TXT");
+    ASSERT_EQ(::truncate(file.c_str(), 0x01020304), 0);  // sparse
+    ScratchDir::setModified(file, 2024, 3, 7, 9, 5, 7);  // odd seconds round down
+
+    std::vector<DirectoryRecord> records(1, blankRecord);
+    listMatchingFiles("C:\\LISTS\\a.txt", records);
+    const std::string expected = std::string("   A ") + "09:05:06" + "03-07-2024" + "\x04\x03\x02\x01" +
+                                 "A.TXT       " + " ";
+    ASSERT_EQ(expected.size(), 40u);
+    EXPECT_EQ(records[0], expected);
+}
+
+TEST_F(ListFilesTest, AbsentAttributesAndUnusedNameColumnsKeepWhatThePreparedRecordHad) {
+    ScratchDir::setModified(scratch.dir("Lists/.old"), 1999, 12, 31, 23, 59, 58);
+    ScratchDir::setModified(list("b"), 2001, 1, 2, 0, 0, 1);
+    std::vector<DirectoryRecord> records(2, std::string(40, 'x'));
+    listMatchingFiles("C:\\LISTS\\*.*", records);
+    // A directory's size is whatever the file system reports for it: compare around it.
+    ASSERT_EQ(records[0].size(), 40u);
+    EXPECT_EQ(records[0].substr(0, 23), "xHxxD23:59:5812-31-1999");
+    EXPECT_EQ(records[0].substr(27), ".oldxxxxxxxxx");
+    EXPECT_EQ(records[1], std::string("xxxAx") + "00:00:00" + "01-02-2001" + std::string(4, '\0') + "bxxxxxxxxxxx" + "x");
+}
+
+TEST_F(ListFilesTest, ALongNameIsKeptWholeAndEndsTheRecord) {
+    const std::string name = "a_long_linux_list_name.txt";
+    ScratchDir::setModified(list(name, "xy"), 2020, 6, 15, 12, 30, 45);
+    struct Case {
+        std::string prepared;
+        std::string attributes;
+    };
+    // Prepared shorter, exactly 40, and longer than the result: the record always ends with the name.
+    for (const Case& c : {Case{"", "   A "}, Case{blankRecord, "   A "}, Case{std::string(60, '#'), "###A#"}}) {
+        std::vector<DirectoryRecord> records(1, c.prepared);
+        listMatchingFiles("C:\\LISTS\\A_LONG*", records);
+        EXPECT_EQ(records[0], c.attributes + "12:30:44" + "06-15-2020" + std::string("\x02\0\0\0", 4) + name)
+            << "prepared " << c.prepared.size();
+    }
+}
+
+TEST_F(ListFilesTest, MoreEntriesThanRecordsFillOnlyTheRecordsThereAre) {
+    std::vector<std::string> made;
+    for (int i = 0; i < 13; ++i) made.push_back(list("list" + std::string(1, static_cast<char>('a' + i)) + ".txt"));
+    std::vector<DirectoryRecord> records(11, blankRecord);
+    listMatchingFiles("C:\\LISTS\\LIST?.TXT", records);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        EXPECT_EQ(records[i].substr(27, 12), "list" + std::string(1, static_cast<char>('a' + i)) + ".txt   ");
+    }
+
+    std::vector<DirectoryRecord> more(15, blankRecord);
+    listMatchingFiles("C:\\LISTS\\LIST?.TXT", more);
+    EXPECT_EQ(more[12].substr(27, 9), "listm.txt");
+    EXPECT_EQ(more[13], blankRecord);
+    EXPECT_EQ(more[14], blankRecord);
+
+    std::vector<DirectoryRecord> none(2, blankRecord);
+    listMatchingFiles("C:\\LISTS\\*.DOC", none);
+    EXPECT_EQ(none, std::vector<DirectoryRecord>(2, blankRecord));
+}
+
+TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
+    ScratchDir scratch;
+    scratch.file("zandroft.cfg");
+    scratch.file(".door.sys");
+    scratch.file("DOOR.SYS");
+    scratch.file("door.sys");
+    scratch.dir("CALLINFO.BBS");
+    ScopedCwd cwd(scratch.root());
+    struct Case {
+        const char* pattern;
+        std::int16_t count;
+    };
+    const Case cases[] = {
+        {"ZANDROFT.CFG", 1}, {"DOOR.SYS", 2},  {"CALLINFO.BBS", 1}, {"*.SYS", 3},
+        {"*.*", 5},          {"NONE.CFG", 0},  {"NODIR\\*.*", 0},   {".\\Zandroft.Cfg", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(countMatchingFiles(c.pattern), c.count) << c.pattern;
+}
+
+TEST(UpperCaseInPlace, ChangesOnlyTheLettersAToZ) {
+    struct Case {
+        std::string in, out;
+    };
+    const Case cases[] = {
+        {"modem bbs", "MODEM BBS"},
+        {"MiXeD 123", "MIXED 123"},
+        {"@[`{az", "@[`{AZ"},  // the bytes around both letter ranges stay
+        {"\x81\x84\xa4\xe1z", "\x81\x84\xa4\xe1Z"},
+        {"", ""},
+    };
+    for (Case c : cases) {
+        upperCaseInPlace(c.in);
+        EXPECT_EQ(c.in, c.out);
+    }
+}
+
+TEST_F(ListFilesTest, AWildcardResolvesToTheByteOrderFirstMatchForGood) {
+    list("bbs2.txt", "second\r\n");
+    list("bbs1.txt", "lower\r\n");
+    list("BBS1.TXT", "upper\r\n");
+    select("BBS*.TXT");
+    resolveListFile(test.door);
+    EXPECT_FALSE(test.door.search.listUnavailable);
+    EXPECT_EQ(test.door.search.searchFile, "BBS1.TXT");
+
+    std::unique_ptr<TextFile> file = openListFile(test.door);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->readTextLine(), "upper");
+    EXPECT_TRUE(test.serial.sent.empty());
+}
+
+TEST_F(ListFilesTest, NamesThatDoNotFitTheRecordOrHaveBlanksAtTheEndsStillOpen) {
+    for (const std::string name : {"a_list_with_a_long_name.txt", " spaced.txt ", "  lead.txt"}) {
+        list(name, "first line\r\n");
+        std::string core = name.substr(name.find_first_not_of(' '));
+        select("*" + core.substr(0, core.find(' ')) + "*");  // matches only that name
+        resolveListFile(test.door);
+        EXPECT_FALSE(test.door.search.listUnavailable) << name;
+        EXPECT_EQ(test.door.search.searchFile, name);
+        std::unique_ptr<TextFile> file = openListFile(test.door);
+        ASSERT_NE(file, nullptr) << name;
+        EXPECT_EQ(file->readTextLine(), "first line");
+        resolveListFile(test.door);  // the check before the next menu finds it again
+        EXPECT_FALSE(test.door.search.listUnavailable) << name;
+        std::remove(scratch.path("Lists/" + name).c_str());
+    }
+}
+
+TEST_F(ListFilesTest, AListThatMatchesNothingIsUnavailable) {
+    list("other.txt");
+    for (const char* listFile : {"GONE.TXT", "*.DOC"}) {
+        select(listFile);
+        test.door.search.listUnavailable = false;
+        resolveListFile(test.door);
+        EXPECT_TRUE(test.door.search.listUnavailable) << listFile;
+        EXPECT_EQ(test.door.search.searchFile, listFile);
+    }
+    test.door.config.listPath = "C:\\NOWHERE\\";
+    select("OTHER.TXT");
+    test.door.search.listUnavailable = false;
+    resolveListFile(test.door);
+    EXPECT_TRUE(test.door.search.listUnavailable);
+}
+
+TEST_F(ListFilesTest, ADirectoryPassesTheCheckButCannotBeOpened) {
+    scratch.dir("Lists/Regions.Lst");
+    select("*.LST");
+    resolveListFile(test.door);
+    ASSERT_FALSE(test.door.search.listUnavailable);
+    EXPECT_EQ(test.door.search.searchFile, "Regions.Lst");
+
+    EXPECT_EQ(openListFile(test.door), nullptr);
+    EXPECT_TRUE(test.door.search.listUnavailable);
+    EXPECT_EQ(test.serial.sent, yellow + " Unable to find the list you selected.\r\n" + yellow +
+                                    " Please leave a note for the SYSOP.\r\n\r\n");
+    EXPECT_EQ(test.screen(), " Unable to find the list you selected.\n Please leave a note for the SYSOP.");
+    EXPECT_EQ(test.clock.sleeps, 0);  // no pause follows this message
+}
+
+TEST_F(ListFilesTest, EveryFailedOpenGivesTheSameTwoLines) {
+    list("here.txt");
+    struct Case {
+        const char* listPath;
+        const char* searchFile;
+    };
+    const Case cases[] = {
+        {"C:\\LISTS\\", "GONE.TXT"},      // removed after the check
+        {"C:\\NOWHERE\\", "HERE.TXT"},    // missing directory
+        {"C:\\LISTS\\HERE.TXT\\", "X"},   // a file where a directory should be
+    };
+    for (const Case& c : cases) {
+        TestDoor local;  // a local session: the same lines, only on the console
+        local.door.config.listPath = c.listPath;
+        local.door.search.searchFile = c.searchFile;
+        EXPECT_EQ(openListFile(local.door), nullptr) << c.listPath << c.searchFile;
+        EXPECT_TRUE(local.door.search.listUnavailable);
+        EXPECT_EQ(local.screen(), " Unable to find the list you selected.\n Please leave a note for the SYSOP.");
+        EXPECT_TRUE(local.serial.sent.empty());
+    }
+}
+
+// Records the clock's sleeps at the time the console was last drawn.
+class RecordingView : public ConsoleView {
+public:
+    explicit RecordingView(FakeClock& clock) : clock_(clock) {}
+    int sleepsAtFlush = -1;
+    void update(const Console&) override {}
+    void flush(const Console&) override { sleepsAtFlush = clock_.sleeps; }
+
+private:
+    FakeClock& clock_;
+};
+
+TEST(ShowListUnavailable, ShowsTheMessageThenSleepsFourSecondsThatNoKeyShortens) {
+    struct Case {
+        int hour, minute, second;
+        long nanosecond;
+    };
+    // Midday, and a pause that runs across midnight: it still ends after four seconds.
+    for (const Case& c : {Case{12, 0, 0, 300'000'000}, Case{23, 59, 58, 500'000'000}}) {
+        TestDoor test;
+        RecordingView view(test.clock);
+        Door door{Host{test.clock, test.keyboard, view, test.serial}};
+        test.makeRemote(true);
+        door.term = test.door.term;
+        door.carrierHandlerArmed = true;
+        test.clock.set(c.hour, c.minute, c.second, c.nanosecond);
+        test.keyboard.type("  ");
+        test.serial.feed("\r");
+        door.search.listUnavailable = true;
+
+        showListUnavailable(door);
+
+        EXPECT_FALSE(door.search.listUnavailable);
+        EXPECT_EQ(test.serial.sent, "\r\n" + yellow + "Sorry ... that file is unavailable - please tell the SYSOP.\r\n\r\n");
+        EXPECT_EQ(view.sleepsAtFlush, 0);  // drawn before the first sleep
+        EXPECT_GT(test.clock.sleeps, 0);
+        EXPECT_GE(test.clock.slept, std::chrono::seconds(4));
+        EXPECT_LT(test.clock.slept, std::chrono::milliseconds(4010));
+        EXPECT_EQ(test.keyboard.keys.size(), 2u);  // nothing read
+        EXPECT_EQ(test.serial.incoming.size(), 1u);
+    }
+}
+
+}  // namespace
