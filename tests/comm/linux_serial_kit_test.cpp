@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@ namespace {
 
 constexpr char xoffByte = '\x13';
 constexpr char xonByte = '\x11';
+// A tty's XOFF is acted on by the kernel a little after the caller sends it.
+constexpr auto xoffSettles = 200ms;
 
 const bool sigpipeIgnored = [] {
     std::signal(SIGPIPE, SIG_IGN);  // as the program does: a write error is the hang-up
@@ -109,7 +112,8 @@ TEST_P(EveryLine, FlushDiscardsWhatWasTypedBefore) {
     CallerLine line(GetParam());
     line.open();
     line.type("abc");
-    std::this_thread::sleep_for(100ms);  // let the kernel hand the bytes to the line
+    pollfd p{line.kit->waitHandle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&p, 1, 2000), 1) << "the typed bytes never reached the line";
     line.kit->comFlushInput();
     EXPECT_EQ(line.kit->comCharWaiting(), 0);
     line.type("d");
@@ -134,7 +138,7 @@ TEST_P(EveryLine, XoffHoldsOutputUntilXonWithoutSpinning) {
     CallerLine line(GetParam());
     line.open(1);
     line.type(std::string(1, xoffByte));
-    std::this_thread::sleep_for(100ms);  // a tty's XOFF is acted on by the kernel, a little later
+    std::this_thread::sleep_for(xoffSettles);
     double cpu = 0;
     std::atomic<bool> done{false};
     std::thread sender([&] {
@@ -156,7 +160,7 @@ TEST_P(EveryLine, HangUpEndsASendHeldByXoff) {
     CallerLine line(GetParam());
     line.open(1);
     line.type(std::string(1, xoffByte));
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(xoffSettles);
     std::thread sender([&] { line.kit->comSendText("never sent"); });
     std::this_thread::sleep_for(100ms);
     line.hangUp();
