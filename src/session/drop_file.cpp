@@ -26,12 +26,28 @@ public:
             file.readTextLine(slot);
         }
         file.close();  // closed before anything is mapped
+        if (slots_[1].empty() && slots_[0].find('\n') != std::string::npos) splitLinuxLines();
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
     std::int32_t int32(int n) const { return toInt32(parseNumber(text(n))); }
     std::int16_t int16(int n) const { return toInt16(parseNumber(text(n))); }
 
 private:
+    // Linux hosts may write the file with LF alone at each line end. Read as DOS text, such a
+    // file is one line and every field would be lost; a file that holds no CR at all is taken
+    // line by line at its LFs instead.
+    void splitLinuxLines() {
+        const std::string whole = std::move(slots_[0]);
+        slots_[0].clear();
+        std::size_t start = 0;
+        for (std::string& slot : slots_) {
+            if (start >= whole.size()) break;
+            std::size_t end = whole.find('\n', start);
+            if (end == std::string::npos) end = whole.size();
+            slot = whole.substr(start, end - start);
+            start = end + 1;
+        }
+    }
     std::array<std::string, maxDropLines> slots_;
 };
 
@@ -73,11 +89,16 @@ std::string translateBaudCode(const std::string& baudRate) {
     return baudRate;
 }
 
-void normalise(CallerSession& caller) {
+// CALLINFO.BBS writes LOCAL or REMOTE on its connection line, DOOR.SYS the port (COM0: local).
+bool isLocalConnection(const std::string& connectionLine, bool callInfo) {
+    return connectionLine == "COM0:" || (callInfo && connectionLine == "LOCAL");
+}
+
+void normalise(CallerSession& caller, bool callInfo) {
     caller.baudRate = translateBaudCode(caller.baudRate);
     caller.parity = caller.dataBits == 7 ? 2 : 0;
     caller.portName = caller.portName.substr(0, 4);
-    caller.connectionType = caller.connectionType == "COM0:" ? "LOCAL" : "REMOTE";
+    caller.connectionType = isLocalConnection(caller.connectionType, callInfo) ? "LOCAL" : "REMOTE";
     if (contains(caller.graphicsMode, "GR")) caller.graphicsMode = "COLOR";
     if (contains(caller.graphicsMode, "RIP")) caller.graphicsMode = "COLOR";
 }
@@ -118,9 +139,11 @@ void readDropFile(Door& door, const std::string& dropFileName) {
 
     // Filled aside and stored at the end, so a number that overflows leaves the records as they were.
     CallerSession caller;
-    if (contains(dropFileName, "CALLINFO")) mapCallInfo(lines, caller);
-    if (contains(dropFileName, "DOOR.SYS")) mapDoorSys(lines, caller);
-    normalise(caller);
+    const bool callInfo = contains(dropFileName, "CALLINFO");
+    const bool doorSys = contains(dropFileName, "DOOR.SYS");
+    if (callInfo) mapCallInfo(lines, caller);
+    if (doorSys) mapDoorSys(lines, caller);
+    normalise(caller, callInfo && !doorSys);
     if (caller.authorizedUntil.empty())
         caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);
     caller.firstName = firstNameOf(caller.fullName);

@@ -355,6 +355,42 @@ TEST_F(DropFileTest, LineEndsAndAnEarlyEndOfFileByte) {
     }
 }
 
+TEST_F(DropFileTest, FileWithLinuxLineEndsIsReadLineByLine) {
+    {
+        // Without a single CR the LFs end the lines; lines past 36 are still not read.
+        TestDoor t;
+        write("DOOR.SYS", joined(doorSysLines(), "\n"));
+        readDropFile(t.door, "DOOR.SYS");
+        EXPECT_EQ(t.door.caller.connectionType, "REMOTE");
+        EXPECT_EQ(t.door.caller.portName, "COM2");
+        EXPECT_EQ(t.door.caller.fullName, "MARY ANN SMITH");
+        EXPECT_EQ(t.door.caller.pageLength, 23);
+    }
+    {
+        // One CR anywhere makes it DOS text again, where a lone LF is part of the line.
+        TestDoor t;
+        write("DOOR.SYS", "COM0:\nX\r\n2400\r\n");
+        readDropFile(t.door, "DOOR.SYS");
+        EXPECT_EQ(t.door.caller.portName, "COM0");
+        EXPECT_EQ(t.door.caller.connectionType, "REMOTE");
+        EXPECT_EQ(t.door.caller.baudRate, "2400");
+    }
+}
+
+TEST_F(DropFileTest, CallInfoConnectionLineSaysLocalOrRemote) {
+    struct Case {
+        const char* line28;
+        const char* expected;
+    };
+    for (Case c : {Case{"LOCAL", "LOCAL"}, Case{"COM0:", "LOCAL"}, Case{"REMOTE", "REMOTE"},
+                   Case{"local", "REMOTE"}, Case{"", "REMOTE"}}) {
+        TestDoor t;
+        EXPECT_EQ(readWith(t, Layout::callInfo, 28, c.line28).connectionType, c.expected) << c.line28;
+    }
+    TestDoor t;
+    EXPECT_EQ(readWith(t, Layout::doorSys, 1, "LOCAL").connectionType, "REMOTE") << "DOOR.SYS names the port";
+}
+
 TEST_F(DropFileTest, NameIsMatchedCaseInsensitively) {
     TestDoor t;
     write("door.sys", joined(doorSysLines()));
