@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,6 +35,7 @@
 #include "host/clock.h"
 #include "host/console_view.h"
 #include "host/keyboard.h"
+#include "search/list_files.h"
 #include "search/list_scan.h"
 
 extern char** environ;
@@ -376,18 +378,17 @@ long peakResidentKib() {
     return -1;
 }
 
-std::string upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    }
-    return out;
+// The key word as the prompt hands it over: upper-cased.
+std::string typedKeyWord() {
+    std::string word(rareWordTyped);
+    upperCaseInPlace(word);
+    return word;
 }
 
 // The child's side of a memory probe: one key-word search, then the figures on stdout.
 int probe(const std::string& dir, const std::string& fileName) {
     fs::current_path(dir);
-    SearchResult result = searchOnce(fileName, SearchMode::keyWord, upper(rareWordTyped));
+    SearchResult result = searchOnce(fileName, SearchMode::keyWord, typedKeyWord());
     std::printf("%llu %zu %ld\n", static_cast<unsigned long long>(result.matches), result.longestText,
                 peakResidentKib());
     return 0;
@@ -440,6 +441,7 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::string_view(argv[1]) == "--probe") return probe(argv[2], argv[3]);
 
     benchmark::Initialize(&argc, argv);
+    ::signal(SIGPIPE, SIG_IGN);  // a probe that dies mid-list shows as a write error, not as our death
     std::string pattern = (fs::temp_directory_path() / "zandroft-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
@@ -469,7 +471,7 @@ int main(int argc, char** argv) {
             for (auto _ : s) benchmark::DoNotOptimize(grepCount(bigPath));
         })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
         benchmark::RegisterBenchmark("runSearch key word", [&](benchmark::State& s) {
-            for (auto _ : s) keyWord = searchOnce("BIG.LST", SearchMode::keyWord, upper(rareWordTyped));
+            for (auto _ : s) keyWord = searchOnce("BIG.LST", SearchMode::keyWord, typedKeyWord());
         })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
         benchmark::RegisterBenchmark("runSearch area code", [&](benchmark::State& s) {
             for (auto _ : s) area = searchOnce("BIG.LST", SearchMode::areaCode, searchedAreaCode);
@@ -480,30 +482,43 @@ int main(int argc, char** argv) {
             for (auto _ : s) state = searchOnce("BIG.LST", SearchMode::state, stateText);
         })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
+        // The same scan with nothing to show: what the state test costs apart from the output.
+        benchmark::RegisterBenchmark("runSearch state, none", [&](benchmark::State& s) {
+            for (auto _ : s) benchmark::DoNotOptimize(searchOnce("BIG.LST", SearchMode::state, " ZZ"));
+        })->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
         RecordingReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         benchmark::Shutdown();
 
-        checks.push_back({"key word finds every rare line", keyWord.matches == big.rareLines});
-        checks.push_back({"area code finds every line of its area", area.matches == big.areaLines});
-        checks.push_back({"state finds every line of its state", state.matches == big.stateLines});
+        // A --benchmark_filter may have left some out.
+        auto ran = [&reporter](const char* name) { return reporter.seconds.count(name) != 0; };
+        if (ran("runSearch key word"))
+            checks.push_back({"key word finds every rare line", keyWord.matches == big.rareLines});
+        if (ran("runSearch area code"))
+            checks.push_back({"area code finds every line of its area", area.matches == big.areaLines});
+        if (ran("runSearch state"))
+            checks.push_back({"state finds every line of its state", state.matches == big.stateLines});
 
         std::printf("\nSpeed over a %.0f MiB list (%llu lines):\n", static_cast<double>(big.bytes) / (1 << 20),
                     static_cast<unsigned long long>(big.lines));
-        double grepTime = reporter.seconds["grep -F -i -c"];
-        double keyTime = reporter.seconds["runSearch key word"];
-        for (const char* name : {"grep -F -i -c", "runSearch key word", "runSearch area code", "runSearch state"}) {
+        double grepTime = ran("grep -F -i -c") ? reporter.seconds["grep -F -i -c"] : 0;
+        double keyTime = ran("runSearch key word") ? reporter.seconds["runSearch key word"] : 0;
+        for (const char* name : {"grep -F -i -c", "runSearch key word", "runSearch area code", "runSearch state",
+                                 "runSearch state, none"}) {
+            if (!ran(name)) continue;
             double t = reporter.seconds[name];
             std::printf("  %-22s %8.1f ms  %5.2fx grep  %7.0f MiB/s\n", name, t * 1e3,
                         grepTime > 0 ? t / grepTime : 0.0, static_cast<double>(big.bytes) / (1 << 20) / t);
         }
-        if (grepTime > 0) {
-            checks.push_back({"key word at most 1.5x grep", keyTime <= 1.5 * grepTime, true});
-            checks.push_back({"area code no slower than key word",
+        if (grepTime > 0 && keyTime > 0) checks.push_back({"key word at most 1.5x grep", keyTime <= 1.5 * grepTime, true});
+        // 5% is about the spread of these figures from one run to the next.
+        if (keyTime > 0 && ran("runSearch area code"))
+            checks.push_back({"area code no slower than key word (within 5%)",
                               reporter.seconds["runSearch area code"] <= keyTime * 1.05, true});
-            checks.push_back({"state no slower than key word", reporter.seconds["runSearch state"] <= keyTime * 1.05,
-                              true});
-        }
+        if (keyTime > 0 && ran("runSearch state"))
+            checks.push_back({"state no slower than key word (within 5%)",
+                              reporter.seconds["runSearch state"] <= keyTime * 1.05, true});
         fs::remove(bigPath);
 
         std::printf("\nPeak resident memory of one key-word search (a fresh process each):\n");
