@@ -84,7 +84,9 @@ std::string TmuxSession::capture() const {
 }
 
 bool TmuxSession::waitFor(const std::string& text) const {
-    return waitUntil([&] { return capture().find(text) != std::string::npos; });
+    // capture-pane drops the blanks at the end of a row, so a prompt's trailing blank never shows.
+    std::string shown = text.substr(0, text.find_last_not_of(' ') + 1);
+    return waitUntil([&] { return capture().find(shown) != std::string::npos; });
 }
 
 int TmuxSession::waitForExit() const {
