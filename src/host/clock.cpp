@@ -1,4 +1,35 @@
-// placeholder: replaced by the module's implementation
 #include "host/clock.h"
-LocalTime SystemClock::now() { return {}; }
-void SystemClock::sleepFor(std::chrono::nanoseconds) {}
+
+#include <cerrno>
+#include <ctime>
+
+#include "host/signals.h"
+
+LocalTime SystemClock::now() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    LocalTime time;
+    time.year = local.tm_year + 1900;
+    time.month = local.tm_mon + 1;
+    time.day = local.tm_mday;
+    time.hour = local.tm_hour;
+    time.minute = local.tm_min;
+    time.second = local.tm_sec;
+    time.nanosecond = ts.tv_nsec;
+    return time;
+}
+
+void SystemClock::sleepFor(std::chrono::nanoseconds duration) {
+    if (duration <= std::chrono::nanoseconds::zero()) return;
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
+    timespec remaining{};
+    remaining.tv_sec = static_cast<time_t>(seconds.count());
+    remaining.tv_nsec = static_cast<long>((duration - seconds).count());
+    // Another signal (a window resize) must not cut a pause short; one of ours ends it, so
+    // that the session can end without waiting it out.
+    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
+        if (signals::hangupSeen() || signals::terminateSeen()) return;
+    }
+}

@@ -1,8 +1,64 @@
-// placeholder: replaced by the module's implementation
 #include "host/signals.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
 namespace signals {
-void install() {}
-bool hangupSeen() { return false; }
-bool terminateSeen() { return false; }
-int wakeHandle() { return -1; }
+namespace {
+
+volatile std::sig_atomic_t hangup = 0;
+volatile std::sig_atomic_t terminate = 0;
+// The self-pipe: a handler writes to [1], the waits poll [0]. Never drained, so that once a
+// signal came every later wait returns at once while the session ends.
+int wakePipe[2] = {-1, -1};
+
+void wake() {
+    const int savedErrno = errno;
+    const char byte = 1;
+    // A full pipe is as awake as it gets: the failure changes nothing.
+    [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
+    errno = savedErrno;
+}
+
+void onHangup(int) {
+    hangup = 1;
+    wake();
+}
+
+void onTerminate(int) {
+    terminate = 1;
+    wake();
+}
+
+void handle(int signo, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // Restarted reads and writes keep file reading simple; poll and nanosleep still return
+    // early, which is what wakes the waits.
+    action.sa_flags = SA_RESTART;
+    sigaction(signo, &action, nullptr);
+}
+
+}  // namespace
+
+void install() {
+    if (wakePipe[0] < 0 && ::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+    }
+    handle(SIGHUP, onHangup);
+    handle(SIGTERM, onTerminate);
+    handle(SIGINT, onTerminate);
+    // A write to a vanished peer shows up as a write error, which the serial kit reads as a
+    // hang-up.
+    handle(SIGPIPE, SIG_IGN);
+}
+
+bool hangupSeen() { return hangup != 0; }
+bool terminateSeen() { return terminate != 0; }
+int wakeHandle() { return wakePipe[0]; }
+
 }  // namespace signals

@@ -1,0 +1,90 @@
+#include "host/signals.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
+
+#include "child_process.h"
+
+namespace {
+
+bool readable(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) == 1 && (p.revents & POLLIN) != 0;
+}
+
+TEST(Signals, EachSignalSetsItsFlagAndWakesEveryLaterWait) {
+    struct Case {
+        int signo;
+        bool hangup;
+        bool terminate;
+    };
+    for (const Case& c : {Case{SIGHUP, true, false}, Case{SIGTERM, false, true}, Case{SIGINT, false, true}}) {
+        const int result = runInChild([&] {
+            if (signals::wakeHandle() != -1) return 1;
+            signals::install();
+            const int wake = signals::wakeHandle();
+            if (wake < 0 || readable(wake)) return 2;
+            if (signals::hangupSeen() || signals::terminateSeen()) return 3;
+            raise(c.signo);
+            if (signals::hangupSeen() != c.hangup || signals::terminateSeen() != c.terminate) return 4;
+            // Never drained: a second wait is woken as well.
+            if (!readable(wake) || !readable(wake)) return 5;
+            return 0;
+        });
+        EXPECT_EQ(result, 0) << strsignal(c.signo);
+    }
+}
+
+TEST(Signals, AWriteToAClosedPipeFailsInsteadOfKilling) {
+    EXPECT_EQ(runInChild([] {
+                  signals::install();
+                  int fds[2];
+                  if (pipe(fds) != 0) return 1;
+                  close(fds[0]);
+                  const char byte = 'x';
+                  return write(fds[1], &byte, 1) == -1 && errno == EPIPE ? 0 : 2;
+              }),
+              0);
+}
+
+TEST(Signals, AFloodOfSignalsNeverBlocksInTheHandler) {
+    // Far more signals than the wake pipe holds: a blocking pipe would hang the handler.
+    EXPECT_EQ(runInChild([] {
+                  signals::install();
+                  for (int i = 0; i < 100000; ++i) raise(SIGTERM);
+                  return signals::terminateSeen() ? 0 : 1;
+              }),
+              0);
+}
+
+TEST(Signals, ASignalDoesNotBreakAReadInProgress) {
+    // A read of a file or pipe carries on after the handler, so no reader sees a false error.
+    EXPECT_EQ(runInChild([] {
+                  signals::install();
+                  int fds[2];
+                  if (pipe(fds) != 0) return 1;
+                  const pthread_t reader = pthread_self();
+                  std::thread other([&] {
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                      pthread_kill(reader, SIGHUP);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                      const char byte = 'x';
+                      [[maybe_unused]] const ssize_t n = write(fds[1], &byte, 1);
+                  });
+                  char byte = 0;
+                  const ssize_t got = read(fds[0], &byte, 1);
+                  other.join();
+                  return got == 1 && byte == 'x' && signals::hangupSeen() ? 0 : 2;
+              }),
+              0);
+}
+
+}  // namespace
