@@ -1,11 +1,284 @@
-// placeholder: replaced by the module's implementation
 #include "host/tty_console.h"
+
+// Before term.h, whose capability macros (tab, lines, columns, ...) would rewrite its names.
+#include "terminal/console.h"
+
+#include <curses.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <string>
-struct TtyConsole::Impl {};
-TtyConsole::TtyConsole(bool) : impl_(nullptr) {}
-TtyConsole::~TtyConsole() = default;
-void TtyConsole::update(const Console&) {}
-void TtyConsole::flush(const Console&) {}
-std::string TtyConsole::poll() { return {}; }
-void TtyConsole::waitForInput(int) {}
-void TtyConsole::restore() {}
+
+#include "host/cp437.h"
+#include "host/key_map.h"
+#include "host/signals.h"
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto frameTime = std::chrono::microseconds(1000000 / 60);
+constexpr int escapeDelayMs = 50;  // long enough for a key's escape sequence to arrive whole
+
+// The PC numbers its colours blue-green-red, curses red-green-blue.
+constexpr short cursesColours[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+short cursesColour(int pcColour) {
+    return static_cast<short>(cursesColours[pcColour & 7] + (pcColour >= 8 ? 8 : 0));
+}
+
+int putByte(int c) { return std::putchar(c); }
+
+// A terminal control string written beside curses; both sides flush, so the order holds.
+void emit(const char* sequence) {
+    if (sequence == nullptr) return;
+    tputs(sequence, 1, putByte);
+    std::fflush(stdout);
+}
+
+// Curses switched to the alternate screen when it started and this program switched straight
+// back; switching once more just before leaving makes curses' own switch back on leaving land
+// on the screen the door drew on, which then stays in view. The cursor ends on the line below
+// the 25 rows, or on the terminal's last line.
+void leaveCurses() {
+    attrset(A_NORMAL);
+    const int below = std::min(Console::rows, LINES - 1);
+    move(below, 0);
+    refresh();
+    emit(enter_ca_mode);
+    endwin();
+    if (cursor_address != nullptr) emit(tiparm(cursor_address, below, 0));
+    // On a terminal of 25 rows or fewer the last row holds the screen: one more line keeps it
+    // in view above the shell's prompt.
+    if (below < Console::rows) emit("\n");
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+[[noreturn]] void terminateWithTerminalBack() {
+    if (stdscr != nullptr && !isendwin()) leaveCurses();
+    if (previousTerminate != nullptr) previousTerminate();
+    std::abort();
+}
+
+int bytesWaiting(int fd) {
+    int count = 0;
+    return ioctl(fd, FIONREAD, &count) == 0 ? count : 0;
+}
+
+}  // namespace
+
+struct TtyConsole::Impl {
+    bool active = false;     // curses runs on the terminal
+    bool inputOpen = false;  // standard input may still give keys
+    bool keyMayWait = false; // the last poll gave a key: curses may hold more than poll() sees
+    int colours = 0;         // 16, 8, or 0 when only attributes tell colours apart
+    bool pairZero = false;   // light grey on black is the terminal's own pair 0
+    Console shown;           // the model as last drawn
+    bool drawnOnce = false;
+    std::uint64_t drawnChanges = 0;
+    std::uint64_t drawnBells = 0;
+    SteadyClock::time_point lastDraw{};
+    std::string savedLocale;
+
+    void start();
+    void setUpColours();
+    short pairFor(int fg, int bg) const;
+    void putCell(int row, int col, const Cell& cell) const;
+    bool unchanged(const Console& console) const;
+    void draw(const Console& console);
+    void paint() const;
+    void redrawAfterResize() const;
+    void finish();
+};
+
+void TtyConsole::Impl::start() {
+    const char* current = std::setlocale(LC_CTYPE, nullptr);
+    savedLocale = current != nullptr ? current : "C";
+    // Only for curses' wide output: no text of the door goes through the locale.
+    std::setlocale(LC_CTYPE, "");
+    if (newterm(nullptr, stdout, stdin) == nullptr) {
+        std::setlocale(LC_CTYPE, savedLocale.c_str());
+        const char* type = std::getenv("TERM");
+        std::fprintf(stderr, "zandroft: no local screen on terminal type %s\n", type != nullptr ? type : "(unset)");
+        return;
+    }
+    cbreak();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    typeahead(-1);  // every refresh draws the whole change, keys or not
+    set_escdelay(escapeDelayMs);
+    setUpColours();
+    curs_set(1);
+    // Curses has switched to the alternate screen, which this refresh sends out: switch straight
+    // back, so that the last screen stays in view after the door ends, as on DOS. The main
+    // screen is cleared at the first drawing.
+    refresh();
+    emit(exit_ca_mode);
+    clearok(curscr, TRUE);
+    active = true;
+    inputOpen = true;
+    if (std::get_terminate() != terminateWithTerminalBack) {
+        previousTerminate = std::set_terminate(terminateWithTerminalBack);
+    }
+}
+
+void TtyConsole::Impl::setUpColours() {
+    if (!has_colors() || start_color() == ERR) return;
+    if (COLORS >= 16 && COLOR_PAIRS >= 16 * 8) colours = 16;
+    else if (COLORS >= 8 && COLOR_PAIRS >= 8 * 8) colours = 8;
+    else return;
+    // Curses keeps pair 0 for the terminal's own colours, taken to be light grey on black.
+    pairZero = COLOR_PAIRS <= colours * 8;
+    for (int bg = 0; bg < 8; ++bg) {
+        for (int fg = 0; fg < colours; ++fg) {
+            const short pair = pairFor(fg, bg);
+            if (pair != 0) init_pair(pair, cursesColour(fg), cursesColour(bg));
+        }
+    }
+}
+
+short TtyConsole::Impl::pairFor(int fg, int bg) const {
+    const int index = bg * colours + fg;
+    if (!pairZero) return static_cast<short>(index + 1);
+    // Too few pairs for one each: light grey on black uses pair 0 and black on black the
+    // number it leaves free.
+    constexpr int greyOnBlack = 7;
+    if (index == greyOnBlack) return 0;
+    if (index == 0) return greyOnBlack;
+    return static_cast<short>(index);
+}
+
+void TtyConsole::Impl::putCell(int row, int col, const Cell& cell) const {
+    const int fg = cell.fg & 15;
+    const int bg = cell.bg & 7;
+    attr_t attributes = A_NORMAL;
+    short pair = 0;
+    if (colours == 16) {
+        pair = pairFor(fg, bg);
+    } else {
+        if (fg >= 8) attributes |= A_BOLD;
+        if (colours == 8) pair = pairFor(fg & 7, bg);
+        else if (bg != 0) attributes |= A_REVERSE;
+    }
+    const wchar_t glyph[2] = {static_cast<wchar_t>(cp437ToUnicode(cell.ch)), L'\0'};
+    cchar_t drawn{};
+    setcchar(&drawn, glyph, attributes, pair, nullptr);
+    mvadd_wch(row - 1, col - 1, &drawn);
+}
+
+bool TtyConsole::Impl::unchanged(const Console& console) const {
+    return drawnOnce && console.changes() == drawnChanges && console.bells() == drawnBells;
+}
+
+void TtyConsole::Impl::draw(const Console& console) {
+    const bool ring = console.bells() != drawnBells;
+    shown = console;
+    drawnOnce = true;
+    drawnChanges = console.changes();
+    drawnBells = console.bells();
+    lastDraw = SteadyClock::now();
+    if (ring) beep();
+    paint();
+}
+
+// The part of the 80 x 25 model that fits the terminal, at its top left, and the cursor.
+void TtyConsole::Impl::paint() const {
+    const int rowsShown = std::min(LINES, Console::rows);
+    const int colsShown = std::min(COLS, Console::cols);
+    for (int row = 1; row <= rowsShown; ++row) {
+        for (int col = 1; col <= colsShown; ++col) putCell(row, col, shown.cell(row, col));
+    }
+    const int cursorRow = std::clamp(shown.cursorRow(), 1, std::max(rowsShown, 1));
+    const int cursorCol = std::clamp(shown.cursorCol(), 1, std::max(colsShown, 1));
+    move(cursorRow - 1, cursorCol - 1);
+    refresh();
+}
+
+void TtyConsole::Impl::redrawAfterResize() const {
+    erase();
+    clearok(curscr, TRUE);
+    paint();
+}
+
+void TtyConsole::Impl::finish() {
+    paint();
+    leaveCurses();
+    std::setlocale(LC_CTYPE, savedLocale.c_str());
+}
+
+TtyConsole::TtyConsole(bool headless) : impl_(std::make_unique<Impl>()) {
+    if (!headless) impl_->start();
+}
+
+TtyConsole::~TtyConsole() { restore(); }
+
+void TtyConsole::update(const Console& console) {
+    if (!impl_->active || impl_->unchanged(console)) return;
+    if (impl_->drawnOnce && SteadyClock::now() - impl_->lastDraw < frameTime) return;
+    impl_->draw(console);
+}
+
+void TtyConsole::flush(const Console& console) {
+    if (!impl_->active || impl_->unchanged(console)) return;
+    impl_->draw(console);
+}
+
+std::string TtyConsole::poll() {
+    impl_->keyMayWait = false;
+    if (!impl_->active || !impl_->inputOpen) return {};
+    for (;;) {
+        wint_t code = 0;
+        const int status = get_wch(&code);
+        if (status == ERR) return {};
+        if (status == KEY_CODE_YES && code == KEY_RESIZE) {
+            impl_->redrawAfterResize();
+            continue;
+        }
+        std::string key = pcKeyFor(status == KEY_CODE_YES, static_cast<std::uint32_t>(code));
+        if (!key.empty()) {
+            impl_->keyMayWait = true;
+            return key;
+        }
+    }
+}
+
+void TtyConsole::waitForInput(int lineHandle) {
+    if (impl_->keyMayWait) {
+        impl_->keyMayWait = false;
+        return;
+    }
+    pollfd fds[3];
+    nfds_t count = 0;
+    const bool watchKeys = impl_->active && impl_->inputOpen;
+    if (watchKeys) fds[count++] = {STDIN_FILENO, POLLIN, 0};
+    if (lineHandle >= 0) fds[count++] = {lineHandle, POLLIN, 0};
+    const int wake = signals::wakeHandle();
+    if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
+    if (::poll(fds, count, -1) <= 0 || !watchKeys) return;
+    const short seen = fds[0].revents;
+    // A terminal that hung up or failed stays readable for ever: stop watching it, or every
+    // wait would return at once. Readable with nothing to read is a hang-up too.
+    if ((seen & (POLLHUP | POLLERR | POLLNVAL)) != 0 ||
+        ((seen & POLLIN) != 0 && bytesWaiting(STDIN_FILENO) == 0)) {
+        impl_->inputOpen = false;
+    }
+}
+
+void TtyConsole::restore() {
+    if (!impl_->active) return;
+    impl_->active = false;
+    impl_->finish();
+}

@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include "host/console_view.h"
 #include "host/keyboard.h"
 
@@ -22,5 +24,5 @@ public:
 
 private:
     struct Impl;
-    Impl* impl_;
+    std::unique_ptr<Impl> impl_;
 };
