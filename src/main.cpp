@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <memory>
+
 #include "comm/linux_serial_kit.h"
 #include "door/door.h"
 #include "door/main_flow.h"

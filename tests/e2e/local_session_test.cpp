@@ -158,6 +158,9 @@ TEST_P(StartupFailures, ReportAndLeaveWithZero) {
 
 INSTANTIATE_TEST_SUITE_P(E2e, StartupFailures,
                          ::testing::Values(StartupFailure{"ZANDROFT.CFG", " Unable to locate configuration file."},
-                                           StartupFailure{"door.sys", " Unable to locate DOOR.SYS file."}));
+                                           StartupFailure{"door.sys", " Unable to locate DOOR.SYS file."}),
+                         [](const ::testing::TestParamInfo<StartupFailure>& info) {
+                             return info.index == 0 ? std::string("NoConfiguration") : std::string("NoDropFile");
+                         });
 
 }  // namespace

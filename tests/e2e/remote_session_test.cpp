@@ -43,12 +43,12 @@ std::string boardList(int boards) {
 // The caller on a pty: the door opens the slave by name, the test plays the caller on the master.
 struct PtyLine {
     PtyLine() {
-        master = posix_openpt(O_RDWR | O_NOCTTY);
+        master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         grantpt(master);
         unlockpt(master);
         slaveName = ptsname(master);
         // Keep the slave open so that the line's modes can be read before and after.
-        slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY);
+        slave = open(slaveName.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     }
     ~PtyLine() {
         if (master >= 0) close(master);
@@ -201,7 +201,7 @@ TEST_F(RemoteSession, ColourOffSendsNoEscape) {
 TEST_F(RemoteSession, StdioOnASocketPair) {
     writeNode("GR", "0");
     int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     DoorProcess door(node.path, environment("stdio"), pair[1]);
     close(pair[1]);
     CallerEnd caller(pair[0]);
@@ -275,7 +275,10 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
     EXPECT_EQ(door.waitForExit(5), 0);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, allowed) << "the session ended " << took << " s after the hang-up";
-    EXPECT_EQ(line.modes(), modesBefore) << "the line is given back as found";
+    // A line closed by the caller's side cannot be read any more; one that only got SIGHUP can.
+    if (c.by == HangUpBy::sighupAlone) {
+        EXPECT_EQ(line.modes(), modesBefore) << "the line is given back as found";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -287,7 +290,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpCase{HangUpAt::pagingPrompt, HangUpBy::closingTheLine},
                       HangUpCase{HangUpAt::pagingPrompt, HangUpBy::sighupAlone},
                       HangUpCase{HangUpAt::closingLines, HangUpBy::closingTheLine},
-                      HangUpCase{HangUpAt::closingLines, HangUpBy::sighupAlone}));
+                      HangUpCase{HangUpAt::closingLines, HangUpBy::sighupAlone}),
+    [](const ::testing::TestParamInfo<HangUpCase>& info) {
+        static const char* const at[] = {"LongSearch", "Prompt", "PagingPrompt", "ClosingLines"};
+        return std::string(at[static_cast<int>(info.param.at)]) +
+               (info.param.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
+    });
 
 TEST_F(RemoteSession, XoffHoldsOutputUntilXonWithoutSpinning) {
     writeNode("NG", "0", 3, "CTSCHECK=NO");
