@@ -144,6 +144,10 @@ struct StartupFailure {
     const char* message;
 };
 
+std::string startupFailureName(const ::testing::TestParamInfo<StartupFailure>& param) {
+    return param.index == 0 ? "NoConfiguration" : "NoDropFile";
+}
+
 class StartupFailures : public LocalSession, public ::testing::WithParamInterface<StartupFailure> {};
 
 TEST_P(StartupFailures, ReportAndLeaveWithZero) {
@@ -159,8 +163,6 @@ TEST_P(StartupFailures, ReportAndLeaveWithZero) {
 INSTANTIATE_TEST_SUITE_P(E2e, StartupFailures,
                          ::testing::Values(StartupFailure{"ZANDROFT.CFG", " Unable to locate configuration file."},
                                            StartupFailure{"door.sys", " Unable to locate DOOR.SYS file."}),
-                         [](const ::testing::TestParamInfo<StartupFailure>& info) {
-                             return info.index == 0 ? std::string("NoConfiguration") : std::string("NoDropFile");
-                         });
+                         startupFailureName);
 
 }  // namespace

@@ -232,6 +232,12 @@ struct HangUpCase {
     HangUpBy by;
 };
 
+std::string hangUpName(const ::testing::TestParamInfo<HangUpCase>& param) {
+    static const char* const places[] = {"LongSearch", "Prompt", "PagingPrompt", "ClosingLines"};
+    return std::string(places[static_cast<int>(param.param.at)]) +
+           (param.param.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
+}
+
 class HangUps : public RemoteSession, public ::testing::WithParamInterface<HangUpCase> {};
 
 TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
@@ -291,11 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HangUpCase{HangUpAt::pagingPrompt, HangUpBy::sighupAlone},
                       HangUpCase{HangUpAt::closingLines, HangUpBy::closingTheLine},
                       HangUpCase{HangUpAt::closingLines, HangUpBy::sighupAlone}),
-    [](const ::testing::TestParamInfo<HangUpCase>& info) {
-        static const char* const at[] = {"LongSearch", "Prompt", "PagingPrompt", "ClosingLines"};
-        return std::string(at[static_cast<int>(info.param.at)]) +
-               (info.param.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
-    });
+    hangUpName);
 
 TEST_F(RemoteSession, XoffHoldsOutputUntilXonWithoutSpinning) {
     writeNode("NG", "0", 3, "CTSCHECK=NO");
