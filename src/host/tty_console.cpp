@@ -127,6 +127,9 @@ void TtyConsole::Impl::start() {
     // screen is cleared at the first drawing.
     refresh();
     emit(exit_ca_mode);
+    // Back on the main screen the cursor is wherever the shell left it and the old text is still
+    // there, while curses believes in a blank screen with the cursor at home: make that true.
+    emit(clear_screen);
     clearok(curscr, TRUE);
     active = true;
     inputOpen = true;

@@ -66,7 +66,8 @@ public:
         socket_ = "zandroft-host-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
         const std::string probe = "echo $$ > pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + term +
                                   " " + shellQuote(TTY_PROBE_BINARY);
-        const std::string script = "cd " + shellQuote(dir_) + " && stty -g > before; sh -c " +
+        // The shell's earlier output fills the pane, as a sysop's terminal would be.
+        const std::string script = "cd " + shellQuote(dir_) + " && seq 1 60 && stty -g > before; sh -c " +
                                    shellQuote(probe) + "; printf exit=$?; stty -g > after; sleep 600";
         tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
              " -s probe " + shellQuote("sh -c " + shellQuote(script)));
@@ -144,6 +145,7 @@ TEST_F(TtyConsoleInTmux, DrawsTheModelOnTheMainScreenAndLeavesItInView) {
         EXPECT_EQ(pane.row(1), "Yellow title");
         EXPECT_EQ(pane.row(2), "Glyphs: \u263A\u2665\u2502\u2500\u2588\u00DF\u2302\u00E9");
         EXPECT_EQ(pane.row(3), std::string(70, '-') + "|col71-80|");
+        for (int r = 6; r <= 23; ++r) EXPECT_EQ(pane.row(r), "") << "earlier output is gone from row " << r;
         EXPECT_EQ(pane.row(24), "STATUS ONE");
         EXPECT_EQ(pane.row(25), "STATUS TWO");
         const std::vector<std::string> coloured = pane.colouredScreen();
