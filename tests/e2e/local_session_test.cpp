@@ -45,6 +45,8 @@ TEST_F(LocalSession, MenusSearchesPagingAndLeaving) {
     TmuxSession tty(node.path, environment());
     ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
     std::string screen = tty.capture();
+    EXPECT_EQ(screen.substr(0, screen.find('\n')), "") << "the shell's output is cleared away\n" << screen;
+    EXPECT_EQ(screen.find("\n60\n"), std::string::npos) << screen;
     EXPECT_NE(screen.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << screen;
     EXPECT_NE(screen.find("LOCAL MODE entered at "), std::string::npos) << screen;
     EXPECT_NE(screen.find("ANNE TESTER authorized until "), std::string::npos) << screen;

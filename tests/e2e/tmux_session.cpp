@@ -62,7 +62,8 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
     // The shell records the modes and the exit status, then keeps the pane (and the door's last
     // screen) in view without printing anything.
     std::string door = "echo $$ > .pid; exec env " + env + quote(ZANDROFT_BINARY);
-    std::string script = "cd " + quote(dir) + " && stty -g > .modes-before; sh -c " + quote(door) +
+    // Earlier output of the shell fills the pane, as on a sysop's terminal.
+    std::string script = "cd " + quote(dir) + " && seq 1 60 && stty -g > .modes-before; sh -c " + quote(door) +
                          "; echo $? > .status; stty -g > .modes-after; sleep 600";
     run("tmux -L " + socket + " -f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -s door " + quote("sh -c " + quote(script)));
