@@ -4,6 +4,7 @@
 #include "terminal/console.h"
 
 #include <curses.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <term.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "host/cp437.h"
 #include "host/key_map.h"
@@ -104,8 +106,10 @@ struct TtyConsole::Impl {
 void TtyConsole::Impl::start() {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     savedLocale = current != nullptr ? current : "C";
-    // Only for curses' wide output: no text of the door goes through the locale.
+    // Only for curses' wide output: no text of the door goes through the locale. The code page
+    // glyphs need UTF-8; a host that starts the door with no locale set still gets them.
     std::setlocale(LC_CTYPE, "");
+    if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
     if (newterm(nullptr, stdout, stdin) == nullptr) {
         std::setlocale(LC_CTYPE, savedLocale.c_str());
         const char* type = std::getenv("TERM");

@@ -60,11 +60,14 @@ std::vector<std::string> lines(const std::string& text) {
 // before and after, and prints the exit status where its prompt would go.
 class ProbePane {
 public:
-    ProbePane(int width, int height, const std::string& term) {
+    // An empty locale starts the probe with none set, as some hosts start doors.
+    ProbePane(int width, int height, const std::string& term, const std::string& locale = "C.UTF-8") {
         char pattern[] = "/tmp/zandroft-tty-XXXXXX";
         dir_ = mkdtemp(pattern);
         socket_ = "zandroft-host-" + std::to_string(getpid()) + "-" + std::to_string(++count_);
-        const std::string probe = "echo $$ > pid; exec env LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=" + term +
+        const std::string localeSetting =
+            locale.empty() ? "-u LANG -u LC_ALL -u LC_CTYPE" : "LANG=" + locale + " LC_ALL=" + locale;
+        const std::string probe = "echo $$ > pid; exec env " + localeSetting + " TERM=" + term +
                                   " " + shellQuote(TTY_PROBE_BINARY);
         // The shell's earlier output fills the pane, as a sysop's terminal would be.
         const std::string script = "cd " + shellQuote(dir_) + " && seq 1 60 && stty -g > before; sh -c " +
@@ -162,6 +165,14 @@ TEST_F(TtyConsoleInTmux, DrawsTheModelOnTheMainScreenAndLeavesItInView) {
         EXPECT_EQ(pane.row(5 - shift), "bye") << "the last state of the model is drawn";
         EXPECT_EQ(pane.modesAfter(), pane.modesBefore());
     }
+}
+
+TEST_F(TtyConsoleInTmux, GlyphsAreDrawnAlsoWithoutALocale) {
+    ProbePane pane(80, 25, "screen", "");
+    ASSERT_TRUE(pane.shows("ready")) << pane.dump();
+    EXPECT_EQ(pane.row(2), "Glyphs: \u263A\u2665\u2502\u2500\u2588\u00DF\u2302\u00E9");
+    pane.keys("q");
+    EXPECT_EQ(pane.exitLine(), "exit=0");
 }
 
 TEST_F(TtyConsoleInTmux, KeysArriveAsThePcKeyboardGivesThem) {
