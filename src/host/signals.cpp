@@ -55,6 +55,8 @@ void install() {
     // A write to a vanished peer shows up as a write error, which the serial kit reads as a
     // hang-up.
     handle(SIGPIPE, SIG_IGN);
+    // Ctrl-Z at the sysop's keyboard would stop the door with a caller on the line.
+    handle(SIGTSTP, SIG_IGN);
 }
 
 bool hangupSeen() { return hangup != 0; }

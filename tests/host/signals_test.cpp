@@ -55,6 +55,15 @@ TEST(Signals, AWriteToAClosedPipeFailsInsteadOfKilling) {
               0);
 }
 
+TEST(Signals, TheStopKeyDoesNotStopTheDoor) {
+    EXPECT_EQ(runInChild([] {
+                  signals::install();
+                  raise(SIGTSTP);  // stopped, the child would never return
+                  return signals::terminateSeen() || signals::hangupSeen() ? 1 : 0;
+              }),
+              0);
+}
+
 TEST(Signals, AFloodOfSignalsNeverBlocksInTheHandler) {
     // Far more signals than the wake pipe holds: a blocking pipe would hang the handler.
     EXPECT_EQ(runInChild([] {
