@@ -96,12 +96,6 @@ void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& r
     fillRecords(findMatchingEntries(pattern), records);
 }
 
-void upperCaseInPlace(std::string& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - ('a' - 'A'));
-    }
-}
-
 void resolveListFile(Door& door) {
     const std::vector<DirEntry> entries = findMatchingEntries(listPattern(door));
     std::vector<DirectoryRecord> records(recordsPrepared, DirectoryRecord(directoryRecordLength, ' '));

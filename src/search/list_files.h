@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "door/letter_case.h"
+
 struct Door;
 class TextFile;
 
@@ -29,8 +31,6 @@ std::int16_t countMatchingFiles(std::string_view pattern);
 // Fills one prepared record per matching entry, first record first, until the entries or the
 // records run out; records no entry reaches are left as they were.
 void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& records);
-// a-z become A-Z; every other byte, those from 128 up included, stays.
-void upperCaseInPlace(std::string& text);
 
 // The availability check of the selected list: searchFile becomes the name of the first entry
 // matching listPath + searchFile, or listUnavailable is set. The name is taken exactly as the

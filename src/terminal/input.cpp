@@ -3,6 +3,7 @@
 #include "comm/kit_calls.h"
 #include "comm/serial_kit.h"
 #include "door/door.h"
+#include "door/letter_case.h"
 #include "host/console_view.h"
 #include "host/keyboard.h"
 #include "session/interrupts.h"
@@ -15,13 +16,6 @@ constexpr char deleteKey = 127;
 constexpr char carriageReturn = 13;
 
 bool remote(const Door& door) { return door.term.commPort != 0; }
-
-std::string upperCased(std::string key) {
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return key;
-}
 
 // Nothing came from either source: draw the screen and block until one of them has something.
 void waitForAKey(Door& door) {
@@ -53,7 +47,7 @@ std::string readKey(Door& door, std::string_view allowedKeys) {
             continue;
         }
         if (allowedKeys.empty()) return key;
-        key = upperCased(std::move(key));
+        upperCaseInPlace(key);
         if (allowedKeys.find(key) != std::string_view::npos) return key;
     }
 }

@@ -6,6 +6,7 @@
 
 #include "comm/kit_calls.h"
 #include "door/door.h"
+#include "door/letter_case.h"
 #include "host/clock.h"
 #include "host/console_view.h"
 #include "terminal/input.h"
@@ -49,9 +50,7 @@ void morePrompt(Door& door) {
     setYellow(door);
     putText(door, pagingPrompt);
     std::string key = readKey(door, {});
-    for (char& c : key) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    upperCaseInPlace(key);
     const bool enter = key == "\r";
     if (!enter) {
         if (door.term.commPort != 0) comSendText(door, key);
