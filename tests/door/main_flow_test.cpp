@@ -1,0 +1,178 @@
+// The whole run on the fake host: start-up order, the loop of menus and the ways out it takes.
+#include "door/main_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "fakes/fake_host.h"
+#include "session/node_dir.h"
+
+namespace {
+
+std::string crlf(std::initializer_list<std::string> lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\r\n";
+    return all;
+}
+
+std::string localDoorSys(const std::string& pageLength = "0") {
+    return crlf({"COM0:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER", "", "", "", "", "30", "1",
+                 "", "3600", "60", "GR", pageLength});
+}
+
+class MainFlow : public NodeDir {
+protected:
+    void SetUp() override {
+        NodeDir::SetUp();
+        write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
+                                    "HEADERLINES=1", "STARTMARK=---", "AREACOLUMN=1", "STATECOLUMN=20",
+                                    "LISTNAME=No file here"}));
+        write("BOARDS.TXT", crlf({"HEADER", "---", "212-555-0001 Alpha NY", "415-555-0002 Beta  CA"}));
+        write("DOOR.SYS", localDoorSys());
+    }
+
+    // Runs the door on the typed keys; the screen as it stands when the keys ran out or the run
+    // ended.
+    int run(TestDoor& t, const std::string& keys) {
+        t.keyboard.type(keys);
+        try {
+            return runDoor(t.door);
+        } catch (const ScriptExhausted&) {
+            return -1;
+        }
+    }
+};
+
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+TEST_F(MainFlow, FirstListMenuStandsBelowTheWelcomeAndLaterOnesOnAClearedScreen) {
+    TestDoor t;
+    EXPECT_EQ(run(t, ""), -1);
+    std::string first = t.screen();
+    EXPECT_NE(first.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << first;
+    EXPECT_NE(first.find(" Scripted serial line"), std::string::npos) << "the kit's identification";
+    EXPECT_LT(first.find("Welcome"), first.find(" Which list would you like to search:"));
+
+    TestDoor again;
+    EXPECT_EQ(run(again, "9\r"), -1);  // not a number shown: the menu again
+    EXPECT_EQ(again.screen().find("Welcome"), std::string::npos) << again.screen();
+    EXPECT_EQ(count(again.screen(), " Which list would you like to search:"), 1);
+}
+
+TEST_F(MainFlow, EveryTransitionOfTheMenus) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* lastScreenHolds;  // the screen when the keys ran out
+        int menusShown;               // list menus drawn on that last screen
+    };
+    const Case cases[] = {
+        {"entry without a file redraws the list menu", "2\r", " Which list would you like to search:", 1},
+        {"M leads back to the list menu", "1\rm", " Which list would you like to search:", 1},
+        {"a key the list lacks does nothing", "1\rx", " Select search mode:", 0},
+        {"empty area answer: the mode menu", "1\ra\r", " Select search mode:", 0},
+        {"rejected area answer repeats below", "1\ra099\r", "099", 0},
+        {"state answer of one letter: the mode menu", "1\rsn\r", " Select search mode:", 0},
+        {"a finished search: the mode menu of the same list", "1\rkalpha\r ", " Select search mode:", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDoor t;
+        EXPECT_EQ(run(t, c.keys), -1);
+        const std::string screen = t.screen();
+        EXPECT_NE(screen.find(c.lastScreenHolds), std::string::npos) << screen;
+        EXPECT_EQ(count(screen, " Which list would you like to search:"), c.menusShown) << screen;
+    }
+    TestDoor repeat;
+    run(repeat, "1\ra099\r");
+    EXPECT_EQ(count(repeat.screen(), " Enter 3 DIGIT AREA CODE to search for:"), 2) << repeat.screen();
+}
+
+TEST_F(MainFlow, ZeroLeavesWithStatusZeroAndTheClosingLine) {
+    TestDoor t;
+    EXPECT_EQ(run(t, "1\rm0\r"), 0);
+    EXPECT_NE(t.screen().find("  Returning to main menu."), std::string::npos);
+    EXPECT_TRUE(t.door.ending);
+    EXPECT_EQ(t.door.console.scrollBottom(), 25) << "the whole screen scrolls again";
+}
+
+TEST_F(MainFlow, ExpiredTimeIsActedOnOnlyAtTheListMenuReentry) {
+    // A page length switches the time check on; the stamp is already past.
+    std::remove("DOOR.SYS");
+    write("CALLINFO.BBS", crlf({"JOHN DOE", "3", "", "20", "45", "GR", "", "", "", "", "", "", "", "", "", "", "",
+                                "", "", "", "", "", "23", "", "", "", "8", "LOCAL", "COM0", "", "9600", "", "",
+                                "12/23/26 11:00"}));
+    TestDoor t;
+    t.clock.set(12, 0, 0);
+    EXPECT_EQ(run(t, "1\rk"), -1);
+    EXPECT_TRUE(t.door.term.timeExpired);
+    EXPECT_NE(t.screen().find(" Enter Key Word to search for:"), std::string::npos) << "the prompt still runs\n" << t.screen();
+
+    TestDoor expired;
+    expired.clock.set(12, 0, 0);
+    EXPECT_EQ(run(expired, "1\rm"), 0);
+    const std::string screen = expired.screen();
+    EXPECT_NE(screen.find(" Sorry, JOHN - your time has expired for this call."), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos) << screen;
+}
+
+TEST_F(MainFlow, DoorSysWinsOverCallInfo) {
+    write("CALLINFO.BBS", crlf({"JOHN DOE"}));
+    TestDoor t;
+    run(t, "");
+    EXPECT_EQ(t.door.dropFileName, "DOOR.SYS");
+    EXPECT_EQ(t.door.caller.firstName, "ANNE");
+}
+
+TEST_F(MainFlow, BadListPathIsReportedOnlyAfterTheWholeFileWasRead) {
+    write("ZANDROFT.CFG", crlf({"LISTPATH=\\LISTS", "LISTNAME=Boards"}));
+    TestDoor t;
+    EXPECT_EQ(run(t, ""), 0);
+    EXPECT_NE(t.screen().find(" Configuration file in wrong format."), std::string::npos) << t.screen();
+    EXPECT_EQ(t.door.config.listCount, 1);
+
+    // An overflow later in the same file is an error of its own, reached before the report.
+    write("ZANDROFT.CFG", crlf({"LISTPATH=\\LISTS", "LISTNAME=Boards", "AREACOLUMN=40000"}));
+    TestDoor overflow;
+    EXPECT_EQ(run(overflow, ""), 0);
+    EXPECT_NE(overflow.screen().find("Error type: 6  has occurred."), std::string::npos) << overflow.screen();
+    EXPECT_EQ(overflow.screen().find("wrong format"), std::string::npos);
+}
+
+// A keyboard that fails the way an unexpected fault in the host would.
+template <typename Failure>
+class FailingKeyboard : public FakeKeyboard {
+public:
+    std::string poll() override { throw Failure("host fault"); }
+};
+
+struct OutOfMemory : std::bad_alloc {
+    explicit OutOfMemory(const char*) {}
+};
+
+TEST_F(MainFlow, UnexpectedExceptionsEndThroughTheErrorHandler) {
+    auto check = [&](const std::string& line, auto keyboard) {
+        TestDoor t;
+        Door door{Host{t.clock, keyboard, t.view, t.serial}};
+        EXPECT_EQ(runDoor(door), 0);
+        std::string screen;
+        for (int r = 1; r <= 25; ++r) {
+            for (int c = 1; c <= 80; ++c) screen.push_back(static_cast<char>(door.console.cell(r, c).ch));
+        }
+        EXPECT_NE(screen.find(line), std::string::npos) << line;
+        EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos);
+        EXPECT_GE(t.clock.slept, std::chrono::seconds(2)) << "the three-second wait";
+    };
+    check("Error type: 5  has occurred.", FailingKeyboard<std::runtime_error>{});
+    check("Error type: 7  has occurred.", FailingKeyboard<OutOfMemory>{});
+}
+
+}  // namespace
