@@ -52,6 +52,8 @@ void install() {
     handle(SIGHUP, onHangup);
     handle(SIGTERM, onTerminate);
     handle(SIGINT, onTerminate);
+    // Ctrl-\ at the sysop's keyboard would otherwise kill the door with the terminal raw.
+    handle(SIGQUIT, onTerminate);
     // A write to a vanished peer shows up as a write error, which the serial kit reads as a
     // hang-up.
     handle(SIGPIPE, SIG_IGN);

@@ -4,6 +4,6 @@
 namespace signals {
 void install();
 bool hangupSeen();       // SIGHUP
-bool terminateSeen();    // SIGTERM or SIGINT
+bool terminateSeen();    // SIGTERM, SIGINT or SIGQUIT
 int wakeHandle();        // readable once any of these signals arrived; -1 before install()
 }  // namespace signals

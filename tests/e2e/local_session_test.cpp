@@ -131,7 +131,7 @@ TEST_F(LocalSession, PagingPromptAnsweredStopEndsTheSearch) {
 }
 
 TEST_F(LocalSession, SignalsEndTheSessionInOrder) {
-    for (int signo : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signo : {SIGTERM, SIGINT, SIGQUIT, SIGHUP}) {
         TmuxSession tty(node.path, environment());
         ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
         tty.signal(signo);

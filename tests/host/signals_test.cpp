@@ -26,7 +26,7 @@ TEST(Signals, EachSignalSetsItsFlagAndWakesEveryLaterWait) {
         bool hangup;
         bool terminate;
     };
-    for (const Case& c : {Case{SIGHUP, true, false}, Case{SIGTERM, false, true}, Case{SIGINT, false, true}}) {
+    for (const Case& c : {Case{SIGHUP, true, false}, Case{SIGTERM, false, true}, Case{SIGINT, false, true}, Case{SIGQUIT, false, true}}) {
         const int result = runInChild([&] {
             if (signals::wakeHandle() != -1) return 1;
             signals::install();
