@@ -21,12 +21,14 @@ class DropLines {
 public:
     explicit DropLines(const std::string& dropFileName) {
         TextFile file(resolveDosPath(dropFileName));
-        for (std::string& slot : slots_) {
+        bool oneLine = false;
+        for (std::size_t n = 0; n < slots_.size(); ++n) {
             if (file.atEnd()) break;
-            file.readTextLine(slot);
+            file.readTextLine(slots_[n]);
+            if (n == 0) oneLine = file.atEnd();
         }
         file.close();  // closed before anything is mapped
-        if (slots_[1].empty() && slots_[0].find('\n') != std::string::npos) splitLinuxLines();
+        if (oneLine && slots_[0].find('\n') != std::string::npos) splitLinuxLines();
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
     std::int32_t int32(int n) const { return toInt32(parseNumber(text(n))); }
@@ -34,8 +36,8 @@ public:
 
 private:
     // Linux hosts may write the file with LF alone at each line end. Read as DOS text, such a
-    // file is one line and every field would be lost; a file that holds no CR at all is taken
-    // line by line at its LFs instead.
+    // file is one line and every field would be lost; a file that reads as one line holding LFs
+    // is taken line by line at its LFs instead.
     void splitLinuxLines() {
         const std::string whole = std::move(slots_[0]);
         slots_[0].clear();

@@ -375,6 +375,15 @@ TEST_F(DropFileTest, FileWithLinuxLineEndsIsReadLineByLine) {
         EXPECT_EQ(t.door.caller.connectionType, "REMOTE");
         EXPECT_EQ(t.door.caller.baudRate, "2400");
     }
+    {
+        // A stray LF in a DOS file's first line, and an empty second line, change nothing.
+        TestDoor t;
+        write("DOOR.SYS", "COM1:\nX\r\r8\r");
+        readDropFile(t.door, "DOOR.SYS");
+        EXPECT_EQ(t.door.caller.portName, "COM1");
+        EXPECT_EQ(t.door.caller.baudRate, "");
+        EXPECT_EQ(t.door.caller.dataBits, 8);
+    }
 }
 
 TEST_F(DropFileTest, CallInfoConnectionLineSaysLocalOrRemote) {
