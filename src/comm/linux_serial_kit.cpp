@@ -43,6 +43,7 @@ public:
     std::string comIdentification() override { return "Linux serial kit 1.0 - termios"; }
     bool takeCarrierLoss() override { return std::exchange(lossRecorded_, false); }
     int waitHandle() const override { return line_ ? line_->readFd() : -1; }
+    int carrierCheckMs() const override { return line_ && line_->watchesCarrier() ? carrierPollMs : -1; }
 
 private:
     void openLine(std::int16_t port, const LineSettings& settings);

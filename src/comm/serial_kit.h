@@ -32,4 +32,7 @@ public:
     // A descriptor that becomes readable when the line has something for comCharWaiting (a byte
     // or a hang-up), or -1 when no port is open.
     virtual int waitHandle() const = 0;
+    // How long a wait may block before comCharWaiting must look at the carrier again, in
+    // milliseconds: a DCD drop makes no descriptor readable. -1: the line reports a hang-up itself.
+    virtual int carrierCheckMs() const { return -1; }
 };

@@ -135,8 +135,10 @@ void SerialLine::configure(const LineSettings& settings) {
             int raise = TIOCM_DTR | TIOCM_RTS;
             ioctl(readFd_, TIOCMBIS, &raise);
         }
-        // CLOCAL is how a sysop says the line has no carrier detect (a three-wire cable).
-        watchCarrier_ = haveModemLines_ && (found_.c_cflag & CLOCAL) == 0;
+        // DCD is the carrier wherever the line has modem lines, whatever CLOCAL says: Linux
+        // leaves CLOCAL on for serial ports by default, and the kernel's hang-up then never
+        // comes, so the kit asks for DCD itself.
+        watchCarrier_ = haveModemLines_;
     }
     configured_ = true;
     setNonBlocking(readFd_, foundReadFlags_);

@@ -45,7 +45,7 @@ public:
     void restore();
 
     bool isTty() const { return tty_; }
-    // The line has modem lines and CLOCAL was off when found: DCD is the carrier.
+    // The line has modem lines: DCD is the carrier.
     bool watchesCarrier() const { return watchCarrier_; }
     // DCD, when watched; a line whose status can no longer be read has none.
     bool carrierDetected() const;

@@ -262,7 +262,7 @@ std::string TtyConsole::poll() {
     }
 }
 
-void TtyConsole::waitForInput(int lineHandle) {
+void TtyConsole::waitForInput(int lineHandle, int timeoutMs) {
     if (impl_->keyMayWait) {
         impl_->keyMayWait = false;
         return;
@@ -274,7 +274,7 @@ void TtyConsole::waitForInput(int lineHandle) {
     if (lineHandle >= 0) fds[count++] = {lineHandle, POLLIN, 0};
     const int wake = signals::wakeHandle();
     if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
-    if (::poll(fds, count, -1) <= 0 || !watchKeys) return;
+    if (::poll(fds, count, timeoutMs) <= 0 || !watchKeys) return;
     const short seen = fds[0].revents;
     // A terminal that hung up or failed stays readable for ever: stop watching it, or every
     // wait would return at once. Readable with nothing to read is a hang-up too.

@@ -17,7 +17,7 @@ public:
     void update(const Console& console) override;
     void flush(const Console& console) override;
     std::string poll() override;
-    void waitForInput(int lineHandle) override;
+    void waitForInput(int lineHandle, int timeoutMs) override;
 
     // Gives the terminal back as found, the last screen left in view; safe to call twice.
     void restore();

@@ -20,7 +20,11 @@ bool remote(const Door& door) { return door.term.commPort != 0; }
 // Nothing came from either source: draw the screen and block until one of them has something.
 void waitForAKey(Door& door) {
     door.host.view.flush(door.console);
-    door.host.keyboard.waitForInput(remote(door) ? door.host.kit.waitHandle() : -1);
+    if (remote(door)) {
+        door.host.keyboard.waitForInput(door.host.kit.waitHandle(), door.host.kit.carrierCheckMs());
+    } else {
+        door.host.keyboard.waitForInput(-1, -1);
+    }
 }
 
 // One poll of the sources in their order; empty when the session's own source had nothing.

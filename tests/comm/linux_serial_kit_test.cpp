@@ -85,7 +85,12 @@ TEST_P(EveryLine, HandsOverWhatTheCallerTypes) {
 TEST_P(EveryLine, HangUpFoundWhileWaitingForAKey) {
     CallerLine line(GetParam());
     line.open();
+    // None of these lines has modem lines: the hang-up makes the wait handle readable, so a
+    // wait needs no time limit to notice it.
+    EXPECT_EQ(line.kit->carrierCheckMs(), -1);
     line.hangUp();
+    pollfd p{line.kit->waitHandle(), POLLIN, 0};
+    EXPECT_EQ(poll(&p, 1, 2000), 1) << "the hang-up wakes the wait";
     EXPECT_EQ(line.kit->comCharWaiting(), 0);
     EXPECT_TRUE(line.kit->takeCarrierLoss());
     EXPECT_FALSE(line.kit->takeCarrierLoss()) << "taking the record clears it";

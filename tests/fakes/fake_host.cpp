@@ -43,7 +43,7 @@ std::string FakeKeyboard::poll() {
     return key;
 }
 
-void FakeKeyboard::waitForInput(int) {
+void FakeKeyboard::waitForInput(int, int) {
     ++waits;
     if (keys.empty() && !lineHasInput()) throw ScriptExhausted{};
 }

@@ -33,7 +33,7 @@ public:
     int waits = 0;
     void type(std::string_view text);  // one key per byte
     std::string poll() override;
-    void waitForInput(int lineHandle) override;
+    void waitForInput(int lineHandle, int timeoutMs) override;
 };
 
 class NullView : public ConsoleView {

@@ -47,7 +47,7 @@ TEST(HeadlessTtyConsole, DrawsNothingReadsNothingAndWaitsOnTheLine) {
                   // Blocks until the line has something, then returns.
                   const auto start = Steady::now();
                   std::thread caller = writeLater(line[1], milliseconds(100));
-                  tty.waitForInput(line[0]);
+                  tty.waitForInput(line[0], -1);
                   const long waited = msSince(start);
                   caller.join();
                   if (waited < 80) return 3;
@@ -66,10 +66,10 @@ TEST(HeadlessTtyConsole, ASignalEndsTheWaitAndEveryLaterOne) {
                       std::this_thread::sleep_for(milliseconds(50));
                       kill(getpid(), SIGTERM);
                   });
-                  tty.waitForInput(-1);
+                  tty.waitForInput(-1, -1);
                   other.join();
                   const auto start = Steady::now();
-                  tty.waitForInput(-1);
+                  tty.waitForInput(-1, -1);
                   return msSince(start) < 1000 ? 0 : 1;
               }),
               0);
@@ -100,12 +100,12 @@ TEST(TtyConsoleOnATerminal, ATerminalThatHungUpIsNoLongerWatched) {
                   if (pipe(line) != 0) return 1;
                   close(master);  // the terminal hangs up: its side reads end of file for ever
                   if (!tty.poll().empty()) return 2;
-                  tty.waitForInput(line[0]);  // woken by the hang-up
+                  tty.waitForInput(line[0], -1);  // woken by the hang-up
                   if (!tty.poll().empty()) return 2;
                   // Still waiting for the line, not spinning on the dead terminal.
                   const auto start = Steady::now();
                   std::thread caller = writeLater(line[1], milliseconds(150));
-                  tty.waitForInput(line[0]);
+                  tty.waitForInput(line[0], -1);
                   const long waited = msSince(start);
                   caller.join();
                   if (waited < 120) return 3;
@@ -130,7 +130,7 @@ TEST(TtyConsoleOnATerminal, AKeyTypedWakesTheWaitAndIsReadOnce) {
                   console.write("Press a key");
                   tty.flush(console);
                   std::thread typist = writeLater(master, milliseconds(50));
-                  tty.waitForInput(-1);
+                  tty.waitForInput(-1, -1);
                   typist.join();
                   std::this_thread::sleep_for(milliseconds(20));
                   if (tty.poll() != "x") return 1;

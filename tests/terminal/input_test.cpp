@@ -84,17 +84,21 @@ class ArrivingKeyboard : public FakeKeyboard {
 public:
     std::deque<std::string> arrivals;
     std::deque<int> handles;
-    void waitForInput(int lineHandle) override {
+    std::deque<int> timeouts;
+    void waitForInput(int lineHandle, int timeoutMs) override {
         handles.push_back(lineHandle);
+        timeouts.push_back(timeoutMs);
         if (arrivals.empty()) throw ScriptExhausted{};
         keys.push_back(arrivals.front());
         arrivals.pop_front();
     }
 };
 
+// A line with modem lines: its carrier must be looked at every quarter second.
 class HandleSerial : public ScriptedSerial {
 public:
     int waitHandle() const override { return 42; }
+    int carrierCheckMs() const override { return 250; }
 };
 
 struct BlockingDoor {
@@ -110,6 +114,7 @@ TEST(ReadKey, BlocksOnTheSourcesAfterDrawingInsteadOfSpinning) {
     local.keyboard.arrivals = {"x", "y"};
     EXPECT_EQ(readKey(local.door, "Y"), "Y");
     EXPECT_EQ(local.keyboard.handles, (std::deque<int>{-1, -1})) << "the keyboard alone";
+    EXPECT_EQ(local.keyboard.timeouts, (std::deque<int>{-1, -1})) << "no time limit";
     EXPECT_EQ(local.view.flushes, 2) << "drawn before each block";
 
     BlockingDoor remote;
@@ -117,6 +122,7 @@ TEST(ReadKey, BlocksOnTheSourcesAfterDrawingInsteadOfSpinning) {
     remote.keyboard.arrivals = {"x"};
     EXPECT_THROW(readKey(remote.door, ""), ScriptExhausted) << "a local key never ends the wait";
     EXPECT_EQ(remote.keyboard.handles, (std::deque<int>{42, 42})) << "the keyboard and the line";
+    EXPECT_EQ(remote.keyboard.timeouts, (std::deque<int>{250, 250})) << "back in time to see DCD drop";
     EXPECT_TRUE(remote.keyboard.keys.empty());
 }
 

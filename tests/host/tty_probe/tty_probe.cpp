@@ -59,7 +59,7 @@ int main() {
         std::string key = tty.poll();
         if (key.empty()) {
             tty.flush(console);
-            tty.waitForInput(-1);
+            tty.waitForInput(-1, -1);
             continue;
         }
         if (key == "q") break;
