@@ -155,8 +155,11 @@ DirEntry describeEntry(const std::string& directory, std::string name) {
 
 bool matchesPattern(std::string_view pattern, std::string_view name) {
     if (globMatch(pattern, name)) return true;
-    // A name without an extension matches a pattern for any extension, as on DOS.
-    return pattern.ends_with(".*") && globMatch(pattern.substr(0, pattern.size() - 2), name);
+    // As on DOS, a name without an extension matches a pattern for any extension ("LIST.*"),
+    // and a pattern ending in a bare dot asks for a name without one ("LIST.", "*.").
+    const bool noExtension = name.find('.') == std::string_view::npos;
+    if (pattern.ends_with(".*")) return globMatch(pattern.substr(0, pattern.size() - 2), name);
+    return pattern.ends_with('.') && noExtension && globMatch(pattern.substr(0, pattern.size() - 1), name);
 }
 
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {

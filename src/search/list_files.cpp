@@ -105,8 +105,12 @@ void resolveListFile(Door& door) {
         return;
     }
     // Cutting the name at its own length rather than trimming blanks: a Linux name may begin or
-    // end with a blank, and the trimmed name would name another file or none.
-    door.search.searchFile = records.front().substr(nameIndex, entries.front().name.size());
+    // end with a blank, and the trimmed name would name another file or none. A LISTFILE= value
+    // may name a folder below LISTPATH=: the record gives the bare name, so the folder is kept.
+    const std::string& listFile = door.search.searchFile;
+    const std::size_t lastSeparator = listFile.find_last_of("\\/");
+    const std::string folder = lastSeparator == std::string::npos ? "" : listFile.substr(0, lastSeparator + 1);
+    door.search.searchFile = folder + records.front().substr(nameIndex, entries.front().name.size());
 }
 
 void showListUnavailable(Door& door) {

@@ -48,6 +48,10 @@ TEST(DosWildcard, MatchesAsDosNamesDo) {
         {"LIST.*", "LIST", true},          // no extension matches any extension
         {"LIST.*", "LISTS", false},
         {"LIST.*", "list.doc", true},
+        {"LIST.", "list", true},           // a bare dot: no extension
+        {"LIST.", "list.txt", false},
+        {"*.", "README", true},
+        {"*.", "list.txt", false},
         {"*ab", "aab", true},              // the star has to give back a character
         {"*a*b", "xaxxb", true},
         {"a*b*c", "aXbYbc", true},

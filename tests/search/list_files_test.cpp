@@ -145,6 +145,18 @@ TEST_F(ListFilesTest, AWildcardResolvesToTheByteOrderFirstMatchForGood) {
     EXPECT_TRUE(test.serial.sent.empty());
 }
 
+TEST_F(ListFilesTest, AListInAFolderBelowTheListPathKeepsItsFolder) {
+    scratch.dir("Lists/West");
+    list("West/west1.lst", "west\r\n");
+    select("WEST\\W*.LST");
+    resolveListFile(test.door);
+    EXPECT_FALSE(test.door.search.listUnavailable);
+    EXPECT_EQ(test.door.search.searchFile, "WEST\\west1.lst");
+    std::unique_ptr<TextFile> file = openListFile(test.door);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->readTextLine(), "west");
+}
+
 TEST_F(ListFilesTest, NamesThatDoNotFitTheRecordOrHaveBlanksAtTheEndsStillOpen) {
     for (const std::string name : {"a_list_with_a_long_name.txt", " spaced.txt ", "  lead.txt"}) {
         list(name, "first line\r\n");
