@@ -14,40 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "fakes/shell.h"
+
 namespace {
-
-std::string shellQuote(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
-std::string run(const std::string& command) {
-    std::string output;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return output;
-    std::array<char, 4096> buffer{};
-    std::size_t n;
-    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
-    pclose(pipe);
-    return output;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
-template <typename Done>
-bool waitUntil(Done done) {
-    for (int i = 0; i < 250; ++i) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-}
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;
@@ -77,11 +46,11 @@ public:
     }
     ~ProbePane() {
         tmux("kill-server");
-        run("rm -rf " + shellQuote(dir_));
+        runCommand("rm -rf " + shellQuote(dir_));
     }
 
     std::string tmux(const std::string& arguments) const {
-        return run("tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
+        return runCommand("tmux -u -L " + socket_ + " -f /dev/null " + arguments + " 2>/dev/null");
     }
     std::vector<std::string> screen() const { return lines(tmux("capture-pane -p -t probe")); }
     std::vector<std::string> colouredScreen() const { return lines(tmux("capture-pane -p -e -t probe")); }
@@ -95,18 +64,18 @@ public:
     void keys(const std::string& names) const { tmux("send-keys -t probe " + names); }
     bool alternateScreen() const { return tmux("display-message -p -t probe '#{alternate_on}'") == "1\n"; }
     std::string exitLine() const {
-        waitUntil([&] { return !readFile(dir_ + "/after").empty(); });
+        waitUntil([&] { return !readWholeFile(dir_ + "/after").empty(); });
         for (const std::string& line : screen()) {
             if (line.rfind("exit=", 0) == 0) return line;
         }
         return {};
     }
-    std::string modesBefore() const { return readFile(dir_ + "/before"); }
-    std::string modesAfter() const { return readFile(dir_ + "/after"); }
+    std::string modesBefore() const { return readWholeFile(dir_ + "/before"); }
+    std::string modesAfter() const { return readWholeFile(dir_ + "/after"); }
     // Processor time the probe has used, in clock ticks.
     long cpuTicks() const {
-        const std::string pid = readFile(dir_ + "/pid");
-        const std::string stat = readFile("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
+        const std::string pid = readWholeFile(dir_ + "/pid");
+        const std::string stat = readWholeFile("/proc/" + pid.substr(0, pid.find('\n')) + "/stat");
         if (stat.empty()) return -1;
         std::istringstream fields(stat.substr(stat.rfind(')') + 2));
         std::string skip;
