@@ -56,7 +56,7 @@ public:
 class SilentKeyboard : public Keyboard {
 public:
     std::string poll() override { return {}; }
-    void waitForInput(int) override {}
+    void waitForInput(int, int) override {}
 };
 
 class NoView : public ConsoleView {

@@ -32,7 +32,8 @@ struct DosPath {
 };
 
 std::string driveRoot(char letter) {
-    const std::string variable = std::string("ZANDROFT_DRIVE_") + asciiUpper(letter);
+    std::string variable = "ZANDROFT_DRIVE_";
+    variable += asciiUpper(letter);
     const char* value = std::getenv(variable.c_str());
     if (value == nullptr || *value == '\0') return "/";
     return value;
@@ -44,7 +45,7 @@ DosPath parseDosPath(std::string_view path) {
         parsed.base = driveRoot(path[0]);
         path.remove_prefix(2);
     } else if (!path.empty() && isSeparator(path[0])) {
-        parsed.base = "/";
+        parsed.base.assign(1, '/');
     }
     parsed.endsWithSeparator = !path.empty() && isSeparator(path.back());
     std::size_t start = 0;

@@ -36,7 +36,10 @@ std::string fatalMessage(const StartupFlags& flags) {
 // A number as the status and error lines show it: a blank where a plus sign would be, and one
 // blank after it.
 std::string signedNumber(long value) {
-    return (value < 0 ? "" : " ") + std::to_string(value) + " ";
+    std::string text = value < 0 ? "" : " ";
+    text += std::to_string(value);
+    text += ' ';
+    return text;
 }
 
 // Runs lines that go to the caller. A carrier loss among them ends in onCarrierLost, whose exit

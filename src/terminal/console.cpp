@@ -148,10 +148,8 @@ void Console::blankArea() {
 }
 
 void Console::scrollUp() {
-    auto first = cells_.begin() + (top_ - 1) * cols;
-    auto last = cells_.begin() + bottom_ * cols;
-    std::copy(first + cols, last, first);
-    std::fill(last - cols, last, blank());
+    std::rotate(rowOrder_.begin() + (top_ - 1), rowOrder_.begin() + top_, rowOrder_.begin() + bottom_);
+    std::fill_n(&at(bottom_, 1), cols, blank());
 }
 
 void blankRows(Console& console, int top, int bottom) {

@@ -38,7 +38,7 @@ public:
     void restrictScrolling(int top, int bottom);
     void clear();  // the whole screen, cursor to row 1, column 1 (the top of the scroll area)
 
-    const Cell& cell(int row, int col) const { return cells_[(row - 1) * cols + (col - 1)]; }
+    const Cell& cell(int row, int col) const { return cells_[rowStart(row) + (col - 1)]; }
     int cursorRow() const { return row_; }
     int cursorCol() const { return col_ > cols ? cols : col_; }  // where the cursor is shown
     bool wrapPending() const { return col_ > cols; }
@@ -60,10 +60,19 @@ private:
     void cursorLeft();
     void blankArea();
     void scrollUp();
-    Cell& at(int row, int col) { return cells_[(row - 1) * cols + (col - 1)]; }
+    Cell& at(int row, int col) { return cells_[rowStart(row) + (col - 1)]; }
+    std::size_t rowStart(int row) const { return static_cast<std::size_t>(rowOrder_[row - 1]) * cols; }
+    static constexpr std::array<std::uint8_t, rows> screenOrder() {
+        std::array<std::uint8_t, rows> order{};
+        for (int r = 0; r < rows; ++r) order[r] = static_cast<std::uint8_t>(r);
+        return order;
+    }
     Cell blank() const;
 
     std::array<Cell, rows * cols> cells_{};
+    // Which stored row each screen row shows: a scroll turns this round instead of moving every
+    // cell, so a long search is not slowed by the console.
+    std::array<std::uint8_t, rows> rowOrder_ = screenOrder();
     int row_ = 1;
     int col_ = 1;  // cols + 1 while the wrap is pending
     int top_ = 1;
