@@ -27,9 +27,7 @@ std::string environmentText(const char* name) {
 
 // The BBS did not say; the sysop is told and the session goes on with 0.
 void reportMissing(Door& door, std::string_view variable) {
-    localLine(door, "");
-    localLine(door, "Environment variable " + std::string(variable) + " is missing - SEE DOC");
-    localLine(door, "");
+    localNotice(door, "Environment variable " + std::string(variable) + " is missing - SEE DOC");
 }
 
 std::string timeOfDay(const LocalTime& t) {

@@ -139,9 +139,7 @@ int runSession(Door& door) {
 // A device that would not open: one line naming it and the reason, then the orderly exit.
 int onPortOpenFailed(Door& door, const std::string& message) {
     door.term.commPort = 0;
-    localLine(door, "");
-    localLine(door, message);
-    localLine(door, "");
+    localNotice(door, message);
     return endSession(door);
 }
 

@@ -60,17 +60,13 @@ std::optional<int> sendClosingLines(Door& door, Lines lines) {
 int reportFatal(Door& door) {
     if (auto status = sendClosingLines(door, [&] { endLine(door); })) return *status;
     const std::string message = fatalMessage(door.flags);
-    localLine(door, "");
-    localLine(door, message);
-    localLine(door, "");
+    localNotice(door, message);
     return endSession(door);
 }
 
 int onCarrierLost(Door& door) {
     closePort(door);
-    localLine(door, "");
-    localLine(door, " Carrier lost ... returning to main menu.");
-    localLine(door, "");
+    localNotice(door, " Carrier lost ... returning to main menu.");
     return endSession(door);
 }
 
@@ -100,7 +96,7 @@ int endSession(Door& door) {
             endLine(door);
         }))
         return *status;
-    if (door.term.commPort != 0) waitSeconds(door, closingPauseSeconds);  // let the line drain
+    if (door.term.remote()) waitSeconds(door, closingPauseSeconds);  // let the line drain
     closePort(door);
     // The list file, the only file that can still be open, is an RAII object: the unwinding
     // that brought the program here has closed it already.

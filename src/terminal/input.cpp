@@ -15,12 +15,10 @@ constexpr char backspace = 8;
 constexpr char deleteKey = 127;
 constexpr char carriageReturn = 13;
 
-bool remote(const Door& door) { return door.term.commPort != 0; }
-
 // Nothing came from either source: draw the screen and block until one of them has something.
 void waitForAKey(Door& door) {
     door.host.view.flush(door.console);
-    if (remote(door)) {
+    if (door.term.remote()) {
         door.host.keyboard.waitForInput(door.host.kit.waitHandle(), door.host.kit.carrierCheckMs());
     } else {
         door.host.keyboard.waitForInput(-1, -1);
@@ -32,7 +30,7 @@ void waitForAKey(Door& door) {
 std::string pollOnce(Door& door, bool& localRead) {
     std::string local = door.host.keyboard.poll();
     localRead = !local.empty();
-    if (!remote(door)) return local;
+    if (!door.term.remote()) return local;
     // A remote session takes its keys from the caller alone; the local key is lost.
     if (comCharWaiting(door) == 0) return {};
     return std::string(1, static_cast<char>(comReadChar(door)));
@@ -65,13 +63,13 @@ std::string readLine(Door& door) {
             eraseChars(door, 1);
             inputLine.pop_back();
         } else if (key[0] == carriageReturn) {
-            if (remote(door)) comSendText(door, "\r\n");
+            if (door.term.remote()) comSendText(door, "\r\n");
             door.console.lineEnd();
             door.host.view.update(door.console);
             return inputLine;
         } else {
             // The echo carries no colour: the caller sees it in the colour of the prompt.
-            if (remote(door)) comSendText(door, key);
+            if (door.term.remote()) comSendText(door, key);
             door.console.write(key);
             door.host.view.update(door.console);
             inputLine += key;

@@ -14,8 +14,6 @@ namespace {
 constexpr int lightGrey = 7;
 constexpr int black = 0;
 
-bool remote(const Door& door) { return door.term.commPort != 0; }
-
 // Without colour every preset gives the plain screen, so the sysop sees what the caller sees.
 void preset(Door& door, int foreground, const std::string& sequence) {
     if (door.term.colourOn) {
@@ -40,7 +38,7 @@ void setYellow(Door& door) { preset(door, 14, door.term.ansiYellow); }
 void setWhite(Door& door) { preset(door, 15, door.term.ansiWhite); }
 
 void putText(Door& door, std::string_view outText) {
-    if (remote(door)) {
+    if (door.term.remote()) {
         // Sent before every text, so a caller's terminal that lost the colour gets it back.
         if (!door.term.currentColour.empty()) comSendText(door, door.term.currentColour);
         if (!outText.empty()) comSendText(door, outText);
@@ -54,7 +52,7 @@ void putLine(Door& door, std::string_view outText) {
 }
 
 void endLine(Door& door) {
-    if (remote(door)) {
+    if (door.term.remote()) {
         comSendText(door, "\r\n");
     } else {
         checkInterrupt(door);  // no kit call to notice a signal during a long local search
@@ -65,7 +63,7 @@ void endLine(Door& door) {
 }
 
 void clearScreen(Door& door) {
-    if (remote(door)) comSendText(door, "\f");
+    if (door.term.remote()) comSendText(door, "\f");
     blankRows(door.console, 1, 23);
     door.host.view.update(door.console);
     door.term.lineCount = 0;
@@ -73,7 +71,7 @@ void clearScreen(Door& door) {
 
 void eraseChars(Door& door, std::int16_t eraseCount) {
     for (int i = 0; i < eraseCount; ++i) {
-        if (remote(door)) {
+        if (door.term.remote()) {
             for (std::uint8_t byte : {std::uint8_t{8}, std::uint8_t{32}, std::uint8_t{8}}) {
                 if (comSendChar(door, byte) == 0) return;  // the carrier went while waiting
             }
@@ -93,4 +91,10 @@ void localLine(Door& door, std::string_view text) {
     door.console.write(text);
     door.console.lineEnd();
     door.host.view.update(door.console);
+}
+
+void localNotice(Door& door, std::string_view text) {
+    localLine(door, "");
+    localLine(door, text);
+    localLine(door, "");
 }

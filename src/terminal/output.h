@@ -19,3 +19,5 @@ void eraseChars(Door& door, std::int16_t eraseCount);
 // The local screen only, at the cursor: the notices of the ways out and the port set-up.
 void localText(Door& door, std::string_view text);
 void localLine(Door& door, std::string_view text);
+// A notice for the sysop: an empty line, the text and an empty line, on the local screen only.
+void localNotice(Door& door, std::string_view text);

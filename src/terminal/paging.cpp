@@ -53,7 +53,7 @@ void morePrompt(Door& door) {
     upperCaseInPlace(key);
     const bool enter = key == "\r";
     if (!enter) {
-        if (door.term.commPort != 0) comSendText(door, key);
+        if (door.term.remote()) comSendText(door, key);
         door.console.write(key);
         door.host.view.update(door.console);
     }

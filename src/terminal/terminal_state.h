@@ -14,4 +14,7 @@ struct TerminalState {
     bool nonstop = false;
     bool stopRequested = false;
     bool timeExpired = false;
+
+    // A remote session: what is shown goes to the caller as well.
+    bool remote() const { return commPort != 0; }
 };
