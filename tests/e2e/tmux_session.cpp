@@ -20,6 +20,8 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
                          int width, int height)
     : dir(directory),
       socket("zandroft-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCounter)) {
+    // A fixture may run several sessions in one directory: no file of an earlier run may answer.
+    for (const char* name : {"/.pid", "/.status", "/.modes-before", "/.modes-after"}) unlink((dir + name).c_str());
     std::string env;
     for (const std::string& assignment : environment) env += shellQuote(assignment) + " ";
     // The shell records the modes and the exit status, then keeps the pane (and the door's last
@@ -27,7 +29,7 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
     std::string door = "echo $$ > .pid; exec env " + env + shellQuote(ZANDROFT_BINARY);
     // Earlier output of the shell fills the pane, as on a sysop's terminal.
     std::string script = "cd " + shellQuote(dir) + " && seq 1 60 && stty -g > .modes-before; sh -c " + shellQuote(door) +
-                         "; echo $? > .status; stty -g > .modes-after; sleep 600";
+                         "; s=$?; stty -g > .modes-after; echo $s > .status; sleep 600";
     runCommand("tmux -L " + socket + " -f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -s door " + shellQuote("sh -c " + shellQuote(script)));
     waitUntil([&] { return !readWholeFile(dir + "/.pid").empty(); });
@@ -55,7 +57,8 @@ bool TmuxSession::waitFor(const std::string& text) const {
 
 int TmuxSession::waitForExit() const {
     std::string status;
-    if (!waitUntil([&] { return !(status = readWholeFile(dir + "/.status")).empty() && !readWholeFile(dir + "/.modes-after").empty(); })) return -1;
+    // The status is written last, once the modes after the run are complete.
+    if (!waitUntil([&] { return !(status = readWholeFile(dir + "/.status")).empty(); })) return -1;
     return std::stoi(status);
 }
 
