@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -111,28 +112,26 @@ std::string resolveParts(const DosPath& path, std::size_t count) {
     return host;
 }
 
+// '*' takes any run of characters; '?' takes one character, or none where the name or the part
+// before a dot has ended, since DOS pads short names with blanks that a '?' matches.
 bool globMatch(std::string_view pattern, std::string_view name) {
-    constexpr std::size_t none = std::string_view::npos;
-    std::size_t p = 0;
-    std::size_t n = 0;
-    std::size_t star = none;  // the latest '*' seen, and where its run would end
-    std::size_t starName = 0;
-    while (n < name.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            starName = n;
-        } else if (p < pattern.size() && (pattern[p] == '?' || sameLetter(pattern[p], name[n]))) {
-            ++p;
-            ++n;
-        } else if (star != none) {
-            p = star + 1;  // let the '*' take one more character
-            n = ++starName;
-        } else {
-            return false;
+    // matched[n]: the pattern so far matches the first n characters of the name.
+    std::vector<char> matched(name.size() + 1, 0);
+    matched[0] = 1;
+    for (const char wanted : pattern) {
+        std::vector<char> next(name.size() + 1, 0);
+        for (std::size_t n = 0; n <= name.size(); ++n) {
+            if (wanted == '*') {
+                next[n] = static_cast<char>(matched[n] || (n > 0 && next[n - 1]));
+                continue;
+            }
+            const bool partEnded = n == name.size() || name[n] == '.';
+            if (wanted == '?' && matched[n] && partEnded) next[n] = 1;
+            if (n > 0 && matched[n - 1] && (wanted == '?' || sameLetter(wanted, name[n - 1]))) next[n] = 1;
         }
+        matched = std::move(next);
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    return matched[name.size()] != 0;
 }
 
 DirEntry describeEntry(const std::string& directory, std::string name) {

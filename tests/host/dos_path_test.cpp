@@ -43,7 +43,10 @@ TEST(DosWildcard, MatchesAsDosNamesDo) {
         {"*.TXT", "list.txt.bak", false},
         {"*.TXT", "TXT", false},
         {"LIST?.TXT", "List1.txt", true},
-        {"LIST?.TXT", "LIST.TXT", false},  // ? is exactly one character
+        {"LIST?.TXT", "LIST.TXT", true},   // a ? also takes the blank after a short name
+        {"LIST??", "LIST", true},
+        {"LIST?", "LIST.TXT", false},
+        {"L?ST.TXT", "LST.TXT", false},    // only where the name has ended
         {"LIST?.TXT", "LIST12.TXT", false},
         {"LIST.*", "LIST", true},          // no extension matches any extension
         {"LIST.*", "LISTS", false},
