@@ -146,7 +146,9 @@ DirEntry describeEntry(const std::string& directory, std::string name) {
     entry.directory = S_ISDIR(info.st_mode);
     const std::time_t changed = info.st_mtim.tv_sec;
     ::localtime_r(&changed, &entry.modified);
-    entry.size = static_cast<std::uint32_t>(static_cast<std::uint64_t>(info.st_size) & 0xFFFFFFFFu);
+    // A folder has no size of its own on DOS; Linux reports its block size.
+    const auto bytes = static_cast<std::uint64_t>(info.st_size);
+    entry.size = entry.directory ? 0 : static_cast<std::uint32_t>(bytes & 0xFFFFFFFFu);
     entry.name = std::move(name);
     return entry;
 }

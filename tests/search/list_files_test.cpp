@@ -51,10 +51,8 @@ TEST_F(ListFilesTest, AbsentAttributesAndUnusedNameColumnsKeepWhatThePreparedRec
     ScratchDir::setModified(list("b"), 2001, 1, 2, 0, 0, 1);
     std::vector<DirectoryRecord> records(2, std::string(40, 'x'));
     listMatchingFiles("C:\\LISTS\\*.*", records);
-    // A directory's size is whatever the file system reports for it: compare around it.
-    ASSERT_EQ(records[0].size(), 40u);
-    EXPECT_EQ(records[0].substr(0, 23), "xHxxD23:59:5812-31-1999");
-    EXPECT_EQ(records[0].substr(27), ".oldxxxxxxxxx");
+    // A folder has no size of its own, as on DOS, whatever the file system reports for it.
+    EXPECT_EQ(records[0], std::string("xHxxD23:59:5812-31-1999") + std::string(4, '\0') + ".oldxxxxxxxxx");
     EXPECT_EQ(records[1], std::string("xxxAx") + "00:00:00" + "01-02-2001" + std::string(4, '\0') + "bxxxxxxxxxxx" + "x");
 }
 
