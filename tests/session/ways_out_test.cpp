@@ -180,22 +180,29 @@ TEST(EndSession, LocalSessionEndsAtOnceAndLeavesTheStatusRows) {
 }
 
 TEST(EndSession, RemoteSessionSendsTheClosingLinesWaitsAndClosesThePort) {
-    TestDoor t;
-    t.makeRemote(true);
-    startMidSecond(t);
-    // A full page is pending: the closing lines must not raise the paging prompt (the keyboard
-    // script is empty, so a prompt would throw).
-    t.door.caller.pageLength = 3;
-    t.door.term.lineCount = 50;
+    // No paging prompt among the closing lines, not even for a page shorter than they are or for
+    // a negative length that prompts at every line end: the keyboard script is empty, so a prompt
+    // would throw, and one left to a caller who has gone would wait for ever.
+    struct Page {
+        std::int32_t length;
+        std::int16_t linesPending;
+    };
+    for (const Page page : {Page{3, 50}, Page{1, 0}, Page{2, 0}, Page{-1, 0}}) {
+        TestDoor t;
+        t.makeRemote(true);
+        startMidSecond(t);
+        t.door.caller.pageLength = page.length;
+        t.door.term.lineCount = page.linesPending;
 
-    EXPECT_EQ(endSession(t.door), 0);
-    EXPECT_EQ(t.serial.sent, "\r\n" + green + closingLine + "\r\n\r\n");
-    EXPECT_EQ(t.door.console.cell(2, 3).fg, 10);
-    EXPECT_EQ(t.clock.slept, milliseconds(1500));
-    EXPECT_TRUE(t.serial.closed);
-    EXPECT_EQ(t.door.term.commPort, 0);
-    EXPECT_FALSE(t.door.carrierHandlerArmed);
-    expectScreenGivenBack(t);
+        EXPECT_EQ(endSession(t.door), 0);
+        EXPECT_EQ(t.serial.sent, "\r\n" + green + closingLine + "\r\n\r\n") << "page length " << page.length;
+        EXPECT_EQ(t.door.console.cell(2, 3).fg, 10);
+        EXPECT_EQ(t.clock.slept, milliseconds(1500));
+        EXPECT_TRUE(t.serial.closed);
+        EXPECT_EQ(t.door.term.commPort, 0);
+        EXPECT_FALSE(t.door.carrierHandlerArmed);
+        expectScreenGivenBack(t);
+    }
 }
 
 TEST(EndSession, CarrierLostDuringTheClosingLinesEndsLocallyOnce) {
