@@ -40,7 +40,7 @@ std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 // A path ending in a separator gives a host path ending in "/".
 std::string resolveDosPath(std::string_view dosPath);
 
-// DOS wildcard match of one name: `*` any run of characters, `?` any one character, ASCII
-// letters compared case-insensitively. A pattern ending in ".*" also matches what its part before
+// DOS wildcard match of one name: `*` any run of characters, `?` any one character or none where
+// the name or its part before a dot ends, ASCII letters compared case-insensitively. A pattern ending in ".*" also matches what its part before
 // the ".*" matches, so "LIST.*" matches "LIST" (no extension) and "*.*" matches every name.
 bool matchesPattern(std::string_view pattern, std::string_view name);
