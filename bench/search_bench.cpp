@@ -30,11 +30,11 @@
 #include <string_view>
 #include <vector>
 
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "host/clock.h"
-#include "host/console_view.h"
-#include "host/keyboard.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/keyboard.h"
+#include "records/serial_kit.h"
 #include "search/list_files.h"
 #include "search/list_scan.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "comm/linux_serial_kit.h"
-#include "door/door.h"
 #include "door/main_flow.h"
-#include "host/clock.h"
 #include "host/signals.h"
+#include "host/system_clock.h"
 #include "host/tty_console.h"
+#include "records/door.h"
 
 int main() {
     signals::install();

@@ -9,9 +9,9 @@
 
 #include <poll.h>
 
-#include "door/door_error.h"
 #include "host/serial_line.h"
 #include "host/signals.h"
+#include "records/door_error.h"
 
 namespace {
 

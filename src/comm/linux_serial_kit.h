@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "comm/port_device.h"
-#include "comm/serial_kit.h"
+#include "records/serial_kit.h"
 
 // True when a ZANDROFT_COMn setting puts the caller on the door's own standard input and output;
 // the local console then runs headless.

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 namespace {
 

@@ -5,22 +5,22 @@
 #include <stdexcept>
 #include <string>
 
-#include "comm/port_setup.h"
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "door/door_config.h"
-#include "door/door_error.h"
-#include "door/program_constants.h"
-#include "door/text_file.h"
-#include "host/console_view.h"
 #include "host/dos_path.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/program_constants.h"
+#include "records/serial_kit.h"
 #include "search/list_files.h"
 #include "search/list_scan.h"
 #include "search/menus.h"
+#include "session/config_reader.h"
 #include "session/drop_file.h"
-#include "session/interrupts.h"
+#include "session/port_setup.h"
 #include "session/ways_out.h"
+#include "terminal/interrupts.h"
 #include "terminal/output.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "host/tty_console.h"
 
 // Before term.h, whose capability macros (tab, lines, columns, ...) would rewrite its names.
-#include "terminal/console.h"
+#include "screen/console.h"
 
 #include <curses.h>
 #include <langinfo.h>

@@ -1,8 +1,8 @@
 #pragma once
 #include <memory>
 
-#include "host/console_view.h"
-#include "host/keyboard.h"
+#include "records/console_view.h"
+#include "records/keyboard.h"
 
 // The sysop's terminal through ncursesw: the console model drawn at the top left, keys read
 // without waiting. Headless (no terminal, or the caller is on standard input and output):

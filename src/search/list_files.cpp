@@ -5,13 +5,13 @@
 #include <limits>
 #include <new>
 
-#include "door/door.h"
-#include "door/door_error.h"
-#include "door/text_file.h"
-#include "host/clock.h"
-#include "host/console_view.h"
 #include "host/dos_path.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/door_error.h"
 #include "terminal/output.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "door/letter_case.h"
+#include "text/letter_case.h"
 
 struct Door;
 class TextFile;

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "door/door.h"
-#include "door/text_file.h"
+#include "records/door.h"
 #include "search/key_word_filter.h"
 #include "search/list_files.h"
-#include "session/interrupts.h"
 #include "terminal/input.h"
+#include "terminal/interrupts.h"
 #include "terminal/output.h"
+#include "text/text_file.h"
 
 namespace {
 

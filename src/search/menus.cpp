@@ -5,13 +5,13 @@
 #include <string>
 #include <string_view>
 
-#include "comm/kit_calls.h"
-#include "door/door.h"
-#include "door/number_parse.h"
-#include "door/program_constants.h"
+#include "records/door.h"
+#include "records/program_constants.h"
 #include "search/list_files.h"
 #include "terminal/input.h"
+#include "terminal/kit_calls.h"
 #include "terminal/output.h"
+#include "text/number_parse.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
-#include "door/door.h"
-#include "door/number_parse.h"
-#include "door/text_file.h"
-#include "host/clock.h"
 #include "host/dos_path.h"
+#include "records/clock.h"
+#include "records/door.h"
+#include "text/number_parse.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <optional>
 #include <string>
 
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "door/door_error.h"
-#include "host/console_view.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/serial_kit.h"
 #include "terminal/output.h"
 #include "terminal/wait_seconds.h"
 

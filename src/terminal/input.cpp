@@ -1,13 +1,13 @@
 #include "terminal/input.h"
 
-#include "comm/kit_calls.h"
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "door/letter_case.h"
-#include "host/console_view.h"
-#include "host/keyboard.h"
-#include "session/interrupts.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/keyboard.h"
+#include "records/serial_kit.h"
+#include "terminal/interrupts.h"
+#include "terminal/kit_calls.h"
 #include "terminal/output.h"
+#include "text/letter_case.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "comm/kit_calls.h"
-#include "door/door.h"
-#include "host/console_view.h"
-#include "session/interrupts.h"
-#include "terminal/console.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "screen/console.h"
+#include "terminal/interrupts.h"
+#include "terminal/kit_calls.h"
 #include "terminal/paging.h"
 
 namespace {

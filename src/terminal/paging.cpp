@@ -4,13 +4,13 @@
 #include <limits>
 #include <string_view>
 
-#include "comm/kit_calls.h"
-#include "door/door.h"
-#include "door/letter_case.h"
-#include "host/clock.h"
-#include "host/console_view.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
 #include "terminal/input.h"
+#include "terminal/kit_calls.h"
 #include "terminal/output.h"
+#include "text/letter_case.h"
 
 namespace {
 

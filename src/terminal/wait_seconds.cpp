@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "door/door.h"
-#include "host/clock.h"
-#include "host/console_view.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "caller_line.h"
-#include "door/door_error.h"
 #include "host/serial_line.h"
+#include "records/door_error.h"
 
 using namespace std::chrono_literals;
 

@@ -8,7 +8,7 @@
 
 #include "caller_line.h"
 #include "comm/port_device.h"
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 namespace fs = std::filesystem;
 

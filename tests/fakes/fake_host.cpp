@@ -1,6 +1,6 @@
 #include "fakes/fake_host.h"
 
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 void FakeClock::sleepFor(std::chrono::nanoseconds duration) {
     ++sleeps;

@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "host/clock.h"
-#include "host/console_view.h"
-#include "host/keyboard.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/keyboard.h"
+#include "records/serial_kit.h"
 
 // Thrown when a test's script of keys or line bytes runs out while the door waits for input.
 struct ScriptExhausted {};

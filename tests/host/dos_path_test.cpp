@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "door/door_error.h"
-#include "door/text_file.h"
 #include "host/dos_path.h"
 #include "host/scratch_dir.h"
+#include "records/door_error.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "child_process.h"
 #include "host/signals.h"
-#include "terminal/console.h"
+#include "screen/console.h"
 
 namespace {
 

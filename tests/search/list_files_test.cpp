@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "door/text_file.h"
 #include "fakes/fake_host.h"
 #include "host/scratch_dir.h"
 #include "search/list_files.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door_error.h"
 #include "fakes/fake_host.h"
+#include "records/door_error.h"
 #include "session/node_dir.h"
 
 namespace {

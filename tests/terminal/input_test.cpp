@@ -4,8 +4,8 @@
 #include <deque>
 #include <string>
 
-#include "door/door_error.h"
 #include "fakes/fake_host.h"
+#include "records/door_error.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "door/door_error.h"
 #include "fakes/fake_host.h"
 #include "host/signals.h"
+#include "records/door_error.h"
 #include "terminal/output.h"
 
 namespace {

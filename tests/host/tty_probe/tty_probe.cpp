@@ -6,7 +6,7 @@
 
 #include "host/signals.h"
 #include "host/tty_console.h"
-#include "terminal/console.h"
+#include "screen/console.h"
 
 namespace {
 

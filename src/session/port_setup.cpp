@@ -1,18 +1,18 @@
-#include "comm/port_setup.h"
+#include "session/port_setup.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "door/door_error.h"
-#include "door/number_parse.h"
-#include "door/program_constants.h"
-#include "host/clock.h"
-#include "host/console_view.h"
+#include "records/clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/program_constants.h"
+#include "records/serial_kit.h"
 #include "terminal/output.h"
+#include "text/number_parse.h"
 
 namespace {
 

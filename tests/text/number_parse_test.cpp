@@ -1,4 +1,4 @@
-#include "door/number_parse.h"
+#include "text/number_parse.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 using namespace std::string_literals;
 

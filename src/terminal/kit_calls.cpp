@@ -1,9 +1,9 @@
-#include "comm/kit_calls.h"
+#include "terminal/kit_calls.h"
 
-#include "comm/serial_kit.h"
-#include "door/door.h"
-#include "door/door_error.h"
-#include "session/interrupts.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/serial_kit.h"
+#include "terminal/interrupts.h"
 
 namespace {
 // The event is noticed after the kit call has returned; unarmed, it is lost.

@@ -2,12 +2,12 @@
 #include <cstdint>
 #include <string>
 
-#include "door/door_config.h"
-#include "door/startup_flags.h"
-#include "search/search_state.h"
-#include "session/caller_session.h"
-#include "terminal/console.h"
-#include "terminal/terminal_state.h"
+#include "records/caller_session.h"
+#include "records/door_config.h"
+#include "records/search_state.h"
+#include "records/startup_flags.h"
+#include "records/terminal_state.h"
+#include "screen/console.h"
 
 class Clock;
 class Keyboard;

@@ -1,4 +1,4 @@
-#include "door/text_file.h"
+#include "text/text_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "door/door_error.h"
-#include "temp_dir.h"
+#include "fakes/temp_dir.h"
+#include "records/door_error.h"
 
 using namespace std::string_literals;
 

@@ -19,9 +19,3 @@ public:
     // Gives the processor away; a fake clock advances instead.
     virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
 };
-
-class SystemClock : public Clock {
-public:
-    LocalTime now() override;
-    void sleepFor(std::chrono::nanoseconds duration) override;
-};

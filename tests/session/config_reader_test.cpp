@@ -1,4 +1,4 @@
-#include "door/door_config.h"
+#include "session/config_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "door/door_error.h"
-#include "door/startup_flags.h"
-#include "door/text_file.h"
-#include "temp_dir.h"
+#include "fakes/temp_dir.h"
+#include "records/door_config.h"
+#include "records/door_error.h"
+#include "records/startup_flags.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "terminal/console.h"
+#include "screen/console.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "host/clock.h"
+#include "host/system_clock.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

@@ -1,4 +1,4 @@
-#include "door/number_parse.h"
+#include "text/number_parse.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "comm/port_setup.h"
-#include "door/door_error.h"
 #include "fakes/fake_host.h"
+#include "records/door_error.h"
+#include "session/port_setup.h"
 
 namespace {
 

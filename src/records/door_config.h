@@ -3,9 +3,6 @@
 #include <cstdint>
 #include <string>
 
-struct StartupFlags;
-class TextFile;
-
 inline constexpr int maxLists = 18;
 
 struct ListEntry {
@@ -25,6 +22,3 @@ struct DoorConfig {
     std::int16_t listCount = 0;
     std::array<ListEntry, maxLists + 1> lists{};  // entry 0 collects values before the first LISTNAME=
 };
-
-// Reads ZANDROFT.CFG from an open file; may set configBadFormat; throws DoorError (code 6).
-void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags);

@@ -1,4 +1,4 @@
-#include "door/letter_case.h"
+#include "text/letter_case.h"
 
 void upperCaseInPlace(std::string& text) {
     for (char& c : text) {

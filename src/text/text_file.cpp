@@ -1,4 +1,4 @@
-#include "door/text_file.h"
+#include "text/text_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "door/door_error.h"
+#include "records/door_error.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

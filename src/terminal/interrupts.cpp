@@ -1,8 +1,8 @@
-#include "session/interrupts.h"
+#include "terminal/interrupts.h"
 
-#include "door/door.h"
-#include "door/door_error.h"
 #include "host/signals.h"
+#include "records/door.h"
+#include "records/door_error.h"
 
 void checkInterrupt(Door& door) {
     if (door.ending) return;

@@ -1,12 +1,13 @@
-#include "door/door_config.h"
+#include "session/config_reader.h"
 
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "door/number_parse.h"
-#include "door/startup_flags.h"
-#include "door/text_file.h"
+#include "records/door_config.h"
+#include "records/startup_flags.h"
+#include "text/number_parse.h"
+#include "text/text_file.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "terminal/console.h"
+#include "screen/console.h"
 
 namespace {
 

@@ -1,0 +1,9 @@
+#pragma once
+#include "records/clock.h"
+
+// The local time of day from the system, and sleeps that the session's signals cut short.
+class SystemClock : public Clock {
+public:
+    LocalTime now() override;
+    void sleepFor(std::chrono::nanoseconds duration) override;
+};
