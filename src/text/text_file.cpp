@@ -1,12 +1,8 @@
 #include "text/text_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "records/door_error.h"
 
@@ -52,65 +48,29 @@ const char* findSpecial(const char* p, const char* e) {
     return p;
 }
 
-// ENOENT means a missing file when the directory exists, a missing path when it does not.
-std::int16_t missingCode(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return errorCode::fileNotFound;
-    const std::string directory = slash == 0 ? "/" : path.substr(0, slash);
-    struct stat info {};
-    if (::stat(directory.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return errorCode::fileNotFound;
-    return errorCode::pathNotFound;
-}
-
-std::int16_t openErrorCode(int error, const std::string& path) {
-    switch (error) {
-        case ENOENT: return missingCode(path);
-        case ENOTDIR: return errorCode::pathNotFound;
-        case EACCES:
-        case EPERM: return errorCode::permissionDenied;
-        case EMFILE:
-        case ENFILE: return errorCode::tooManyFiles;
-        case ENAMETOOLONG: return errorCode::badFileName;
-        default: return errorCode::pathFileAccessError;
-    }
-}
-
 }  // namespace
 
-TextFile::TextFile(const std::string& hostPath) {
-    const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw DoorError{openErrorCode(errno, hostPath)};
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        throw DoorError{errorCode::pathFileAccessError};
-    }
-    fd_ = fd;
+TextFile::TextFile(const std::string& hostPath) : file_(hostPath) {
     capacity_ = maxBuffer;
-    if (S_ISREG(info.st_mode) && info.st_size >= 0)
-        capacity_ = std::clamp(static_cast<std::size_t>(info.st_size) + 1, minBuffer, maxBuffer);
+    if (const std::optional<std::size_t> size = file_.regularSize())
+        capacity_ = std::clamp(*size + 1, minBuffer, maxBuffer);
     buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
 }
 
 TextFile::~TextFile() { close(); }
 
 void TextFile::close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    file_.close();
     ended_ = true;
     pos_ = end_ = 0;
 }
 
 // Reads the next block once the current one is used up; false at the end of the bytes.
 bool TextFile::fill() {
-    if (bytesDone_ || fd_ < 0) return false;
-    ssize_t count;
-    do {
-        count = ::read(fd_, buffer_.get(), capacity_);
-    } while (count < 0 && errno == EINTR);
-    if (count < 0) throw DoorError{errorCode::deviceIoError};
+    if (bytesDone_ || !file_.isOpen()) return false;
+    const std::size_t count = file_.read(buffer_.get(), capacity_);
     pos_ = 0;
-    end_ = static_cast<std::size_t>(count);
+    end_ = count;
     if (count == 0) bytesDone_ = true;
     return count > 0;
 }

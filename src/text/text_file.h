@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "host/file_reader.h"
+
 // A text file read strictly in sequence: only the buffer and the current line are held.
 class TextFile {
 public:
@@ -19,14 +21,14 @@ public:
     void readTextLine(std::string& line);
     std::string readTextLine();
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return file_.isOpen(); }
 
 private:
     bool fill();
     bool skipNuls();
-    int fd_ = -1;
+    FileReader file_;
     bool ended_ = false;     // no line is left: the end of the bytes or a character 26
-    bool bytesDone_ = false;  // read(2) has reported the end of the bytes
+    bool bytesDone_ = false;  // the file has reported the end of the bytes
     std::unique_ptr<char[]> buffer_;
     std::size_t capacity_ = 0;
     std::size_t pos_ = 0;
