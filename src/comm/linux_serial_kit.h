@@ -1,4 +1,8 @@
 #pragma once
+// comm/: the serial kit on Linux, a SerialKit over a tty device or standard I/O, built on the
+// host's lines and signals. It only records a carrier loss; what that means to the session is
+// decided above, and comm/ knows nothing of the terminal routines or the session.
+
 #include <memory>
 
 #include "comm/port_device.h"

@@ -1,4 +1,6 @@
 #pragma once
+// door/: the main flow, the top floor: it puts the floors below in their order. It builds no
+// real host part; main.cpp builds those and hands it a Door.
 
 struct Door;
 

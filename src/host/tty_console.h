@@ -1,4 +1,9 @@
 #pragma once
+// host/: the Linux platform: the ncursesw view and keys, termios lines, signals, the clock, DOS
+// paths, code page 437, file reading. Besides comm/ and the entry point, the only place that
+// makes a system call. It knows the console model, the records and the seams, and nothing of
+// the routines above.
+
 #include <memory>
 
 #include "records/console_view.h"

@@ -1,4 +1,8 @@
 #pragma once
+// records/: the door's plain records (configuration, caller, terminal and search state, start-up
+// flags), its error types and constants, and the abstract seams to the platform that Host names.
+// Data and interfaces only: no door routine, no Linux code, no system call.
+
 #include <cstdint>
 #include <string>
 

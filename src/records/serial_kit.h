@@ -4,7 +4,7 @@
 #include <string_view>
 
 // The serial communications kit: one port, opened once, closed once. It only records a carrier
-// loss; the wrappers in kit_calls.h turn the record into the carrier-loss event.
+// loss; the wrappers in terminal/kit_calls.h turn the record into the carrier-loss event.
 class SerialKit {
 public:
     virtual ~SerialKit() = default;

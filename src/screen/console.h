@@ -1,4 +1,8 @@
 #pragma once
+// screen/: the console model, the ground floor. Its 80 x 25 cells and cursor follow the console
+// rules and nothing else: it knows the standard library only, not the door's records, not the
+// host that draws it, not Linux.
+
 #include <array>
 #include <cstdint>
 #include <string_view>

@@ -1,4 +1,6 @@
 #pragma once
+// session/: a session's beginning and end: the configuration and drop-file readers, port set-up
+// and opening (here), and the ways out. It knows nothing of the main flow that orders them.
 
 struct Door;
 

@@ -1,4 +1,8 @@
 #pragma once
+// terminal/: the routines' view of the two screens: output and colour, input, paging, the timed
+// wait, and the caller's line (the kit calls that raise CarrierLost, the interrupt check). It
+// reaches the platform only through Host and makes no system call; it knows no menu or session.
+
 #include <cstdint>
 #include <string_view>
 

@@ -1,4 +1,8 @@
 #pragma once
+// text/: the door's text and numbers: DOS text files, number parsing, letter case. Files are
+// read only through host/file_reader.h, so text/ makes no system call; it knows nothing of the
+// terminal or the caller.
+
 #include <cstddef>
 #include <memory>
 #include <string>
