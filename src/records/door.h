@@ -5,9 +5,11 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/caller_session.h"
 #include "records/door_config.h"
+#include "records/event_log.h"
 #include "records/search_state.h"
 #include "records/startup_flags.h"
 #include "records/terminal_state.h"
@@ -24,6 +26,7 @@ struct Host {
     Keyboard& keyboard;
     ConsoleView& view;
     SerialKit& kit;
+    EventLog& log = noEventLog();  // ZANDROFT_LOG; by default nothing is written
 };
 
 // Owns the four records and the console model for one run.
@@ -42,3 +45,8 @@ struct Door {
     bool carrierHandlerArmed = false;
     bool ending = false;  // endSession is running: a second interrupt changes nothing
 };
+
+// One event for the sysop's log, from any floor that has the Door; free when no log is kept.
+inline void logEvent(Door& door, std::string_view event) { door.host.log.writeLine(event); }
+// Whether a log is kept: a caller can skip working out details that nobody will read.
+inline bool logKept(const Door& door) { return door.host.log.enabled(); }
