@@ -50,6 +50,7 @@ namespace {
 class StillClock : public Clock {
 public:
     LocalTime now() override { return {}; }
+    std::chrono::steady_clock::time_point steadyNow() override { return {}; }
     void sleepFor(std::chrono::nanoseconds) override {}
 };
 

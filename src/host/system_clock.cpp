@@ -21,6 +21,8 @@ LocalTime SystemClock::now() {
     return time;
 }
 
+std::chrono::steady_clock::time_point SystemClock::steadyNow() { return std::chrono::steady_clock::now(); }
+
 void SystemClock::sleepFor(std::chrono::nanoseconds duration) {
     if (duration <= std::chrono::nanoseconds::zero()) return;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);

@@ -5,5 +5,6 @@
 class SystemClock : public Clock {
 public:
     LocalTime now() override;
+    std::chrono::steady_clock::time_point steadyNow() override;
     void sleepFor(std::chrono::nanoseconds duration) override;
 };

@@ -16,6 +16,8 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual LocalTime now() = 0;
+    // A clock that only runs forward: midnight and a change of the system time leave it alone.
+    virtual std::chrono::steady_clock::time_point steadyNow() = 0;
     // Gives the processor away; a fake clock advances instead.
     virtual void sleepFor(std::chrono::nanoseconds duration) = 0;
 };

@@ -5,6 +5,11 @@
 void FakeClock::sleepFor(std::chrono::nanoseconds duration) {
     ++sleeps;
     slept += duration;
+    pass(duration);
+}
+
+void FakeClock::pass(std::chrono::nanoseconds duration) {
+    steady += duration;
     long long total = (time.hour * 3600LL + time.minute * 60LL + time.second) * 1'000'000'000LL +
                       time.nanosecond + duration.count();
     long long day = 86400LL * 1'000'000'000LL;

@@ -17,11 +17,15 @@ struct ScriptExhausted {};
 
 class FakeClock : public Clock {
 public:
-    LocalTime time;  // set it directly; sleepFor advances it
+    LocalTime time;  // set it directly; sleepFor and pass advance it
+    std::chrono::steady_clock::time_point steady{};  // advances with time, never set back by set()
     std::chrono::nanoseconds slept{0};
     int sleeps = 0;
     LocalTime now() override { return time; }
+    std::chrono::steady_clock::time_point steadyNow() override { return steady; }
     void sleepFor(std::chrono::nanoseconds duration) override;
+    // Time goes by without the door sleeping: the caller thinks, the door waits for a key.
+    void pass(std::chrono::nanoseconds duration);
     void set(int hour, int minute, int second, long nanosecond = 0);
     void setDate(int year, int month, int day);
 };

@@ -44,11 +44,11 @@ TEST(SystemClock, NowIsTheLocalDateAndTimeOfDay) {
               0);
 }
 
-TEST(SystemClock, SleepLastsTheWholeDuration) {
+TEST(SystemClock, SleepLastsTheWholeDurationOnTheSteadyReading) {
     SystemClock clock;
-    const auto start = Steady::now();
+    const auto start = clock.steadyNow();
     clock.sleepFor(milliseconds(60));
-    EXPECT_GE(Steady::now() - start, milliseconds(60));
+    EXPECT_GE(clock.steadyNow() - start, milliseconds(60));
     clock.sleepFor(std::chrono::nanoseconds(-5));  // nothing to wait for
 }
 
