@@ -14,6 +14,8 @@ namespace {
 constexpr char backspace = 8;
 constexpr char deleteKey = 127;
 constexpr char carriageReturn = 13;
+// Far beyond any real answer; a caller typing without CR must not grow it for ever.
+constexpr std::size_t maxAnswerLength = 4096;
 
 // Nothing came from either source: draw the screen and block until one of them has something.
 void waitForAKey(Door& door) {
@@ -67,6 +69,8 @@ std::string readLine(Door& door) {
             door.console.lineEnd();
             door.host.view.update(door.console);
             return inputLine;
+        } else if (inputLine.size() + key.size() > maxAnswerLength) {
+            continue;  // at the cap a key is neither kept nor echoed; backspace and CR still work
         } else {
             // The echo carries no colour: the caller sees it in the colour of the prompt.
             if (door.term.remote()) comSendText(door, key);

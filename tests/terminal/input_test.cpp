@@ -192,4 +192,39 @@ TEST(ReadLine, ALocalExtendedKeyEntersBothCharacters) {
     EXPECT_EQ(t.door.console.cell(1, 3).ch, ' ') << "one backspace removed the scan code";
 }
 
+TEST(ReadLine, AnAnswerStopsGrowingAtTheCapWhileBackspaceAndEnterStillWork) {
+    constexpr std::size_t cap = 4096;
+    std::string typed;
+    for (int i = 0; i < 10'000; ++i) typed += static_cast<char>('a' + i % 26);
+    const std::string kept = typed.substr(0, cap);
+    struct Case {
+        const char* label;
+        std::string after;  // typed after the 10,000 keys
+        std::string result;
+        std::string echoAfterCap;
+    };
+    const Case cases[] = {
+        {"enter at the cap", "\r", kept, "\r\n"},
+        {"backspace frees one place", "\bXY\r", kept.substr(0, cap - 1) + "X", "\b \bX\r\n"},
+        {"delete works at the cap too", "\x7f\x7f\r", kept.substr(0, cap - 2), "\b \b\b \b\r\n"},
+    };
+    for (const Case& c : cases) {
+        TestDoor t;
+        t.makeRemote(false);
+        t.serial.feed(typed + c.after);
+        EXPECT_EQ(readLine(t.door), c.result) << c.label;
+        EXPECT_EQ(t.serial.sent.size(), cap + c.echoAfterCap.size()) << c.label;
+        EXPECT_EQ(t.serial.sent.substr(0, cap), kept) << c.label << ": the echo of what was kept";
+        EXPECT_EQ(t.serial.sent.substr(cap), c.echoAfterCap) << c.label;
+        EXPECT_TRUE(t.serial.incoming.empty()) << c.label;
+    }
+
+    // A local extended key that would pass the cap is dropped whole, not cut in two.
+    TestDoor local;
+    for (std::size_t i = 0; i + 1 < cap; ++i) local.keyboard.keys.emplace_back("k");
+    local.keyboard.keys.push_back(f1);
+    local.keyboard.keys.emplace_back("\r");
+    EXPECT_EQ(readLine(local.door), std::string(cap - 1, 'k'));
+}
+
 }  // namespace
