@@ -37,9 +37,9 @@ void handle(int signo, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    // Restarted reads and writes keep file reading simple; poll and nanosleep still return
-    // early, which is what wakes the waits.
-    action.sa_flags = SA_RESTART;
+    // No SA_RESTART: a blocking call (an open of a FIFO, a read, a write to the line) must
+    // return EINTR, so that its caller looks at the flags instead of waiting on for ever.
+    action.sa_flags = 0;
     sigaction(signo, &action, nullptr);
 }
 
@@ -63,6 +63,7 @@ void install() {
 
 bool hangupSeen() { return hangup != 0; }
 bool terminateSeen() { return terminate != 0; }
+bool anySeen() { return hangup != 0 || terminate != 0; }
 int wakeHandle() { return wakePipe[0]; }
 
 }  // namespace signals

@@ -24,7 +24,8 @@ LocalTime SystemClock::now() {
 std::chrono::steady_clock::time_point SystemClock::steadyNow() { return std::chrono::steady_clock::now(); }
 
 void SystemClock::sleepFor(std::chrono::nanoseconds duration) {
-    if (duration <= std::chrono::nanoseconds::zero()) return;
+    // Once one of the session's signals has come, no pause is waited out: the way out follows.
+    if (duration <= std::chrono::nanoseconds::zero() || signals::anySeen()) return;
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
     timespec remaining{};
     remaining.tv_sec = static_cast<time_t>(seconds.count());
@@ -32,6 +33,6 @@ void SystemClock::sleepFor(std::chrono::nanoseconds duration) {
     // Another signal (a window resize) must not cut a pause short; one of ours ends it, so
     // that the session can end without waiting it out.
     while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-        if (signals::hangupSeen() || signals::terminateSeen()) return;
+        if (signals::anySeen()) return;
     }
 }

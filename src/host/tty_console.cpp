@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <clocale>
 #include <cstdint>
@@ -38,13 +39,36 @@ short cursesColour(int pcColour) {
     return static_cast<short>(cursesColours[pcColour & 7] + (pcColour >= 8 ? 8 : 0));
 }
 
-int putByte(int c) { return std::putchar(c); }
+std::string* collected = nullptr;
 
-// A terminal control string written beside curses; both sides flush, so the order holds.
+int collectByte(int c) {
+    collected->push_back(static_cast<char>(c));
+    return c;
+}
+
+// Written whole: without SA_RESTART a signal can cut a write to a busy terminal short, and a
+// control string half sent would leave the terminal in the wrong mode.
+void writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+        } else if (written < 0 && errno != EINTR) {
+            return;  // the terminal is gone: nothing more can be given back
+        }
+    }
+}
+
+// A terminal control string written beside curses, which has flushed its own output before;
+// so the order holds.
 void emit(const char* sequence) {
     if (sequence == nullptr) return;
-    tputs(sequence, 1, putByte);
+    std::string bytes;
+    collected = &bytes;
+    tputs(sequence, 1, collectByte);
+    collected = nullptr;
     std::fflush(stdout);
+    writeAll(STDOUT_FILENO, bytes);
 }
 
 // Curses switched to the alternate screen when it started and this program switched straight
@@ -274,6 +298,7 @@ void TtyConsole::waitForInput(int lineHandle, int timeoutMs) {
     if (lineHandle >= 0) fds[count++] = {lineHandle, POLLIN, 0};
     const int wake = signals::wakeHandle();
     if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
+    // A signal ends the wait (EINTR) like a key would; the caller looks at the flags next.
     if (::poll(fds, count, timeoutMs) <= 0 || !watchKeys) return;
     const short seen = fds[0].revents;
     // A terminal that hung up or failed stays readable for ever: stop watching it, or every

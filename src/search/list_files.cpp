@@ -10,6 +10,7 @@
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "terminal/interrupts.h"
 #include "terminal/output.h"
 #include "text/text_file.h"
 
@@ -79,7 +80,7 @@ void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
     for (;;) {
         long long elapsed = nanosecondsOfDay(clock.now()) - start;
         if (elapsed < 0) elapsed += day;
-        if (elapsed >= pause.count()) return;
+        if (elapsed >= pause.count() || sessionSignalled()) return;  // the flow's next step ends it
         clock.sleepFor(std::chrono::nanoseconds(pause.count() - elapsed));
     }
 }

@@ -11,3 +11,5 @@ void checkInterrupt(Door& door) {
         throw SessionInterrupted{};
     }
 }
+
+bool sessionSignalled() { return signals::anySeen(); }

@@ -5,3 +5,6 @@ struct Door;
 // Between two steps of the flow: a SIGTERM or SIGINT (or a SIGHUP in a session without a port)
 // ends the session in order. Throws SessionInterrupted; does nothing while the session ends.
 void checkInterrupt(Door& door);
+// A signal that ends the session (SIGHUP, SIGTERM, SIGINT or SIGQUIT) has come. Every pause stops
+// for it without throwing, so that a way out already under way goes on at once.
+bool sessionSignalled();

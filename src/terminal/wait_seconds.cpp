@@ -5,17 +5,19 @@
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
+#include "terminal/interrupts.h"
 
 namespace {
 
 long wholeSeconds(const LocalTime& t) { return t.hour * 3600L + t.minute * 60L + t.second; }
 
-// Sleeps until the whole second of the clock differs from the one it read first.
+// Sleeps until the whole second of the clock differs from the one it read first, or a signal
+// has come.
 void waitForSecondChange(Clock& clock) {
     const long start = wholeSeconds(clock.now());
     for (;;) {
         const LocalTime now = clock.now();
-        if (wholeSeconds(now) != start) return;
+        if (wholeSeconds(now) != start || sessionSignalled()) return;
         // To the boundary; a sleep that ends early (a signal) or a clock that lags reads again.
         clock.sleepFor(std::chrono::nanoseconds(1'000'000'000L - now.nanosecond));
     }
@@ -27,5 +29,5 @@ void waitSeconds(Door& door, std::int16_t pauseSeconds) {
     if (pauseSeconds == 0) return;
     door.host.view.flush(door.console);
     int changes = pauseSeconds < 0 ? 1 : pauseSeconds;
-    while (changes-- > 0) waitForSecondChange(door.host.clock);
+    while (changes-- > 0 && !sessionSignalled()) waitForSecondChange(door.host.clock);
 }

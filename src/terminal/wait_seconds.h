@@ -4,5 +4,5 @@
 struct Door;
 
 // Waits for pauseSeconds changes of the whole-second clock (one for a negative count), sleeping
-// in between; nothing else is read meanwhile.
+// in between; nothing else is read meanwhile. A signal that ends the session ends the wait.
 void waitSeconds(Door& door, std::int16_t pauseSeconds);

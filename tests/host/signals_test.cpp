@@ -1,14 +1,18 @@
 #include "host/signals.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "child_process.h"
@@ -32,9 +36,10 @@ TEST(Signals, EachSignalSetsItsFlagAndWakesEveryLaterWait) {
             signals::install();
             const int wake = signals::wakeHandle();
             if (wake < 0 || readable(wake)) return 2;
-            if (signals::hangupSeen() || signals::terminateSeen()) return 3;
+            if (signals::hangupSeen() || signals::terminateSeen() || signals::anySeen()) return 3;
             raise(c.signo);
             if (signals::hangupSeen() != c.hangup || signals::terminateSeen() != c.terminate) return 4;
+            if (!signals::anySeen()) return 4;
             // Never drained: a second wait is woken as well.
             if (!readable(wake) || !readable(wake)) return 5;
             return 0;
@@ -74,24 +79,35 @@ TEST(Signals, AFloodOfSignalsNeverBlocksInTheHandler) {
               0);
 }
 
-TEST(Signals, ASignalDoesNotBreakAReadInProgress) {
-    // A read of a file or pipe carries on after the handler, so no reader sees a false error.
+// Without restarting, a call that would block for ever (an open of a FIFO that no one writes, a
+// read of a silent pipe) returns EINTR and its caller can look at the flags.
+TEST(Signals, ASignalEndsABlockingOpenAndABlockingRead) {
     EXPECT_EQ(runInChild([] {
                   signals::install();
+                  char folder[] = "/tmp/zandroft-fifo-XXXXXX";
+                  if (mkdtemp(folder) == nullptr) return 1;
+                  const std::string fifo = std::string(folder) + "/fifo";
+                  if (mkfifo(fifo.c_str(), 0600) != 0) return 1;
                   int fds[2];
                   if (pipe(fds) != 0) return 1;
-                  const pthread_t reader = pthread_self();
+                  const pthread_t waiter = pthread_self();
                   std::thread other([&] {
                       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                      pthread_kill(reader, SIGHUP);
-                      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                      const char byte = 'x';
-                      [[maybe_unused]] const ssize_t n = write(fds[1], &byte, 1);
+                      pthread_kill(waiter, SIGTERM);
+                      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                      pthread_kill(waiter, SIGHUP);
                   });
+                  const int opened = open(fifo.c_str(), O_RDONLY);
+                  const int openError = errno;
                   char byte = 0;
                   const ssize_t got = read(fds[0], &byte, 1);
+                  const int readError = errno;
                   other.join();
-                  return got == 1 && byte == 'x' && signals::hangupSeen() ? 0 : 2;
+                  unlink(fifo.c_str());
+                  rmdir(folder);
+                  if (opened != -1 || openError != EINTR || !signals::terminateSeen()) return 2;
+                  if (got != -1 || readError != EINTR || !signals::hangupSeen()) return 3;
+                  return 0;
               }),
               0);
 }

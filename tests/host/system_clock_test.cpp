@@ -75,6 +75,11 @@ TEST(SystemClock, OnlyTheSessionsSignalsCutASleepShort) {
                   std::signal(SIGUSR1, noFlag);  // stands for a window resize
                   if (sleptWhileSignalled(SIGUSR1, milliseconds(300)) < 300) return 1;
                   if (sleptWhileSignalled(SIGTERM, milliseconds(5000)) > 2000) return 2;
+                  // The flag stays: a pause begun after the signal is not waited out either.
+                  SystemClock clock;
+                  const auto start = Steady::now();
+                  clock.sleepFor(milliseconds(5000));
+                  if (Steady::now() - start > milliseconds(1000)) return 3;
                   return 0;
               }),
               0);

@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 
 #include "fakes/fake_host.h"
+#include "host/signals.h"
 #include "terminal/wait_seconds.h"
 
 namespace {
@@ -61,6 +64,35 @@ TEST(WaitSeconds, ASleepThatEndsEarlyIsResumed) {
     EXPECT_EQ(clock.time.second, 2);
     EXPECT_LT(clock.time.nanosecond, 1'000'000);
     EXPECT_GT(clock.sleeps, 2);
+}
+
+// A clock on which a signal arrives during the first sleep, as when the host ends the door.
+class SignalledClock : public FakeClock {
+public:
+    void sleepFor(std::chrono::nanoseconds duration) override {
+        FakeClock::sleepFor(duration / 2);
+        std::raise(SIGTERM);
+    }
+};
+
+// Sleeps counted in a pause of three seconds and a second pause begun after the signal.
+int sleepsAfterASignal() {
+    signals::install();
+    SignalledClock clock;
+    FakeKeyboard keyboard;
+    NullView view;
+    ScriptedSerial serial;
+    Door door{Host{clock, keyboard, view, serial}};
+    clock.set(8, 0, 0, 0);
+    waitSeconds(door, 3);
+    waitSeconds(door, 2);
+    return clock.sleeps;
+}
+
+// The flag a signal sets is never cleared, so the case runs in a child process.
+TEST(WaitSeconds, ASignalEndsThePauseAtOnceWithoutThrowing) {
+    EXPECT_EXIT(std::_Exit(sleepsAfterASignal()), ::testing::ExitedWithCode(1), "")
+        << "the one sleep the signal cut short, and no other";
 }
 
 }  // namespace
