@@ -21,35 +21,17 @@ class DropLines {
 public:
     explicit DropLines(const std::string& dropFileName) {
         TextFile file(resolveDosPath(dropFileName));
-        bool oneLine = false;
-        for (std::size_t n = 0; n < slots_.size(); ++n) {
+        for (std::string& slot : slots_) {
             if (file.atEnd()) break;
-            file.readTextLine(slots_[n]);
-            if (n == 0) oneLine = file.atEnd();
+            file.readTextLine(slot);
         }
         file.close();  // closed before anything is mapped
-        if (oneLine && slots_[0].find('\n') != std::string::npos) splitLinuxLines();
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
     std::int32_t int32(int n) const { return toInt32(parseNumber(text(n))); }
     std::int16_t int16(int n) const { return toInt16(parseNumber(text(n))); }
 
 private:
-    // Linux hosts may write the file with LF alone at each line end. Read as DOS text, such a
-    // file is one line and every field would be lost; a file that reads as one line holding LFs
-    // is taken line by line at its LFs instead.
-    void splitLinuxLines() {
-        const std::string whole = std::move(slots_[0]);
-        slots_[0].clear();
-        std::size_t start = 0;
-        for (std::string& slot : slots_) {
-            if (start >= whole.size()) break;
-            std::size_t end = whole.find('\n', start);
-            if (end == std::string::npos) end = whole.size();
-            slot = whole.substr(start, end - start);
-            start = end + 1;
-        }
-    }
     std::array<std::string, maxDropLines> slots_;
 };
 

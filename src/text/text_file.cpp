@@ -95,17 +95,12 @@ bool TextFile::atEnd() {
 void TextFile::readTextLine(std::string& line) {
     if (atEnd()) throw DoorError{errorCode::inputPastEnd};
     line.clear();
-    // An LF that is not part of a line end is text, and a CR right after it is text too.
-    bool afterTextLf = false;
     for (;;) {
         if (pos_ == end_ && !fill()) return;  // the last line needs no line end
         const char* const block = buffer_.get();
         const char* const from = block + pos_;
         const char* const stop = findSpecial(from, block + end_);
-        if (stop != from) {
-            line.append(from, static_cast<std::size_t>(stop - from));
-            afterTextLf = false;
-        }
+        if (stop != from) line.append(from, static_cast<std::size_t>(stop - from));
         pos_ = static_cast<std::size_t>(stop - block);
         if (pos_ == end_) continue;
         const char c = *stop;
@@ -115,11 +110,7 @@ void TextFile::readTextLine(std::string& line) {
         }
         ++pos_;
         if (c == nul) continue;
-        if (c == lineFeed || afterTextLf) {
-            line += c;
-            afterTextLf = c == lineFeed;
-            continue;
-        }
+        if (c == lineFeed) return;
         // The CR ends the line; an LF right after it belongs to the line end.
         if ((pos_ < end_ && buffer_[pos_] != nul) || skipNuls()) {
             if (buffer_[pos_] == lineFeed) ++pos_;

@@ -1,7 +1,7 @@
 #pragma once
-// text/: the door's text and numbers: DOS text files, number parsing, letter case. Files are
-// read only through host/file_reader.h, so text/ makes no system call; it knows nothing of the
-// terminal or the caller.
+// text/: the door's text and numbers: text files with DOS or Linux line ends, number parsing,
+// letter case. Files are read only through host/file_reader.h, so text/ makes no system call; it
+// knows nothing of the terminal or the caller.
 
 #include <cstddef>
 #include <memory>
@@ -20,7 +20,7 @@ public:
 
     // True when no further line can be read (end of the bytes, or character 26 reached).
     bool atEnd();
-    // One line: CR ends it, an LF right after that CR belongs to the line end, NUL is dropped.
+    // One line: CR LF, CR or LF ends it (DOS and Linux text alike), NUL is dropped.
     // Throws DoorError 62 past the end and 57 on a read failure.
     void readTextLine(std::string& line);
     std::string readTextLine();

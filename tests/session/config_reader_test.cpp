@@ -19,10 +19,10 @@ struct Loaded {
     StartupFlags flags;
 };
 
-// Writes the lines with CR LF line ends and reads them as the configuration.
-Loaded load(const std::vector<std::string>& lines) {
+// Writes the lines with the line end given (CR LF by default) and reads them as the configuration.
+Loaded load(const std::vector<std::string>& lines, const std::string& lineEnd = "\r\n") {
     std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
+    for (const std::string& line : lines) bytes += line + lineEnd;
     TempDir dir;
     TextFile file(dir.write("ZANDROFT.CFG", bytes));
     Loaded result;
@@ -33,43 +33,47 @@ Loaded load(const std::vector<std::string>& lines) {
 
 const ListEntry& entry(const Loaded& loaded, int index) { return loaded.config.lists[static_cast<std::size_t>(index)]; }
 
+// A file saved by a Linux editor, with LF alone at the line ends, reads the same as a DOS one.
 TEST(ReadConfiguration, ReadsACompleteFile) {
-    const Loaded loaded = load({
-        "BBSNAME=The Night Owl",
-        "CTSCHECK=YES",
-        "FOSSIL=N",
-        "LISTPATH=C:\\LISTS\\",
-        "",
-        "LISTNAME=Telnet boards",
-        "LISTFILE=TELNET.LST",
-        "HEADERLINES=4",
-        "STARTMARK=-----",
-        "AREACOLUMN=1",
-        "STATECOLUMN=52",
-        "; unknown lines are skipped",
-        "LISTNAME=High-speed boards",
-        "LISTFILE=HS*.TXT",
-        "STARTMARK====",
-    });
-    const DoorConfig& c = loaded.config;
-    EXPECT_EQ(c.bbsName, "The Night Owl");
-    EXPECT_EQ(c.flowControl, 2);
-    EXPECT_FALSE(c.useFossil);
-    EXPECT_EQ(c.listPath, "C:\\LISTS\\");
-    EXPECT_FALSE(loaded.flags.configBadFormat);
-    ASSERT_EQ(c.listCount, 2);
-    EXPECT_EQ(entry(loaded, 1).listName, "Telnet boards");
-    EXPECT_EQ(entry(loaded, 1).listFile, "TELNET.LST");
-    EXPECT_EQ(entry(loaded, 1).headerLines, 4);
-    EXPECT_EQ(entry(loaded, 1).startMark, "-----");
-    EXPECT_EQ(entry(loaded, 1).areaColumn, 1);
-    EXPECT_EQ(entry(loaded, 1).stateColumn, 52);
-    EXPECT_EQ(entry(loaded, 2).listName, "High-speed boards");
-    EXPECT_EQ(entry(loaded, 2).listFile, "HS*.TXT");
-    EXPECT_EQ(entry(loaded, 2).startMark, "===");
-    EXPECT_EQ(entry(loaded, 2).headerLines, 0);
-    EXPECT_EQ(entry(loaded, 2).areaColumn, 0);
-    EXPECT_EQ(entry(loaded, 3).listName, "");
+    for (const std::string lineEnd : {"\r\n", "\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "LF line ends" : "CR LF line ends");
+        const Loaded loaded = load({
+            "BBSNAME=The Night Owl",
+            "CTSCHECK=YES",
+            "FOSSIL=N",
+            "LISTPATH=C:\\LISTS\\",
+            "",
+            "LISTNAME=Telnet boards",
+            "LISTFILE=TELNET.LST",
+            "HEADERLINES=4",
+            "STARTMARK=-----",
+            "AREACOLUMN=1",
+            "STATECOLUMN=52",
+            "; unknown lines are skipped",
+            "LISTNAME=High-speed boards",
+            "LISTFILE=HS*.TXT",
+            "STARTMARK====",
+        }, lineEnd);
+        const DoorConfig& c = loaded.config;
+        EXPECT_EQ(c.bbsName, "The Night Owl");
+        EXPECT_EQ(c.flowControl, 2);
+        EXPECT_FALSE(c.useFossil);
+        EXPECT_EQ(c.listPath, "C:\\LISTS\\");
+        EXPECT_FALSE(loaded.flags.configBadFormat);
+        ASSERT_EQ(c.listCount, 2);
+        EXPECT_EQ(entry(loaded, 1).listName, "Telnet boards");
+        EXPECT_EQ(entry(loaded, 1).listFile, "TELNET.LST");
+        EXPECT_EQ(entry(loaded, 1).headerLines, 4);
+        EXPECT_EQ(entry(loaded, 1).startMark, "-----");
+        EXPECT_EQ(entry(loaded, 1).areaColumn, 1);
+        EXPECT_EQ(entry(loaded, 1).stateColumn, 52);
+        EXPECT_EQ(entry(loaded, 2).listName, "High-speed boards");
+        EXPECT_EQ(entry(loaded, 2).listFile, "HS*.TXT");
+        EXPECT_EQ(entry(loaded, 2).startMark, "===");
+        EXPECT_EQ(entry(loaded, 2).headerLines, 0);
+        EXPECT_EQ(entry(loaded, 2).areaColumn, 0);
+        EXPECT_EQ(entry(loaded, 3).listName, "");
+    }
 }
 
 TEST(ReadConfiguration, EmptyFileLeavesTheDefaults) {
@@ -304,16 +308,16 @@ TEST(ReadConfiguration, NumberOutOfRangeIsOverflow) {
 }
 
 TEST(ReadConfiguration, LineEndsFollowTheTextReader) {
-    // A lone LF does not end a line, so the second setting is part of the first one's value;
-    // a character 26 ends the file.
+    // LF, CR and CR LF each end a line; a character 26 ends the file.
     TempDir dir;
     TextFile file(dir.write("ZANDROFT.CFG", "BBSNAME=One\nLISTNAME=Hidden\rLISTNAME=Seen\r\n\x1aLISTNAME=Never\r\n"));
     DoorConfig config;
     StartupFlags flags;
     readConfiguration(file, config, flags);
-    EXPECT_EQ(config.bbsName, "One\nLISTNAME=Hidden");
-    EXPECT_EQ(config.listCount, 1);
-    EXPECT_EQ(config.lists[1].listName, "Seen");
+    EXPECT_EQ(config.bbsName, "One");
+    EXPECT_EQ(config.listCount, 2);
+    EXPECT_EQ(config.lists[1].listName, "Hidden");
+    EXPECT_EQ(config.lists[2].listName, "Seen");
 }
 
 }  // namespace

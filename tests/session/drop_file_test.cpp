@@ -355,34 +355,50 @@ TEST_F(DropFileTest, LineEndsAndAnEarlyEndOfFileByte) {
     }
 }
 
-TEST_F(DropFileTest, FileWithLinuxLineEndsIsReadLineByLine) {
-    {
-        // Without a single CR the LFs end the lines; lines past 36 are still not read.
-        TestDoor t;
-        write("DOOR.SYS", joined(doorSysLines(), "\n"));
-        readDropFile(t.door, "DOOR.SYS");
-        EXPECT_EQ(t.door.caller.connectionType, "REMOTE");
-        EXPECT_EQ(t.door.caller.portName, "COM2");
-        EXPECT_EQ(t.door.caller.fullName, "MARY ANN SMITH");
-        EXPECT_EQ(t.door.caller.pageLength, 23);
-    }
-    {
-        // One CR anywhere makes it DOS text again, where a lone LF is part of the line.
-        TestDoor t;
-        write("DOOR.SYS", "COM0:\nX\r\n2400\r\n");
-        readDropFile(t.door, "DOOR.SYS");
-        EXPECT_EQ(t.door.caller.portName, "COM0");
-        EXPECT_EQ(t.door.caller.connectionType, "REMOTE");
-        EXPECT_EQ(t.door.caller.baudRate, "2400");
-    }
-    {
-        // A stray LF in a DOS file's first line, and an empty second line, change nothing.
-        TestDoor t;
-        write("DOOR.SYS", "COM1:\nX\r\r8\r");
-        readDropFile(t.door, "DOOR.SYS");
-        EXPECT_EQ(t.door.caller.portName, "COM1");
-        EXPECT_EQ(t.door.caller.baudRate, "");
-        EXPECT_EQ(t.door.caller.dataBits, 8);
+// Hosts write DOS, Linux or mixed line ends (one host's CALLINFO.BBS turns to LF alone at line 17):
+// whatever ends the lines, every field comes out as from the CR LF file.
+TEST_F(DropFileTest, MixedLineEndsGiveEveryField) {
+    using Text = std::string CallerSession::*;
+    using Number = std::int32_t CallerSession::*;
+    const Text texts[] = {&CallerSession::fullName,  &CallerSession::firstName,      &CallerSession::baudRate,
+                          &CallerSession::graphicsMode, &CallerSession::connectionType, &CallerSession::portName,
+                          &CallerSession::portSpeed, &CallerSession::authorizedUntil};
+    const Number numbers[] = {&CallerSession::securityLevel, &CallerSession::minutesLeft, &CallerSession::pageLength};
+    struct Ends {
+        const char* what;
+        std::string (*join)(const std::vector<std::string>&);
+    };
+    const Ends ends[] = {
+        {"LF alone", [](const std::vector<std::string>& lines) { return joined(lines, "\n"); }},
+        {"CR LF to line 16, then LF alone",
+         [](const std::vector<std::string>& lines) {
+             std::string bytes;
+             for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + (i < 16 ? "\r\n" : "\n");
+             return bytes;
+         }},
+        {"CR LF, LF and CR in turn",
+         [](const std::vector<std::string>& lines) {
+             const char* const cycle[] = {"\r\n", "\n", "\r"};
+             std::string bytes;
+             for (std::size_t i = 0; i < lines.size(); ++i) bytes += lines[i] + cycle[i % 3];
+             return bytes;
+         }},
+    };
+    for (Layout layout : {Layout::doorSys, Layout::callInfo}) {
+        TestDoor dos;
+        write(fileName(layout), joined(baseLines(layout)));
+        readDropFile(dos.door, fileName(layout));
+        for (const Ends& e : ends) {
+            SCOPED_TRACE(std::string(fileName(layout)) + ", " + e.what);
+            TestDoor t;
+            write(fileName(layout), e.join(baseLines(layout)));
+            readDropFile(t.door, fileName(layout));
+            for (Text field : texts) EXPECT_EQ(t.door.caller.*field, dos.door.caller.*field);
+            for (Number field : numbers) EXPECT_EQ(t.door.caller.*field, dos.door.caller.*field);
+            EXPECT_EQ(t.door.caller.dataBits, dos.door.caller.dataBits);
+            EXPECT_EQ(t.door.caller.parity, dos.door.caller.parity);
+            EXPECT_EQ(t.door.term.colourOn, dos.door.term.colourOn);
+        }
     }
 }
 

@@ -1,0 +1,70 @@
+// Text files saved on Linux, with LF alone at their line ends, on the real binary: the caller on a
+// socket pair (the host's stdio), checked byte for byte.
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "door_process.h"
+#include "node_fixture.h"
+
+namespace {
+
+std::string joined(std::initializer_list<std::string> lines, const std::string& lineEnd) {
+    std::string all;
+    for (const std::string& line : lines) all += line + lineEnd;
+    return all;
+}
+
+TEST(LineEnds, LinuxConfigurationDropFileAndListAreSearchedAsDosOnes) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", joined({"BBSNAME=Linux Board", "LISTPATH=C:\\", "LISTNAME=Boards",
+                                       "LISTFILE=BOARDS.TXT", "HEADERLINES=2", "STARTMARK=---", "AREACOLUMN=1",
+                                       "STATECOLUMN=26", "LISTNAME=Second list", "LISTFILE=BOARDS.TXT"},
+                                      "\n"));
+    // Mixed, as some hosts write it: CR LF up to the name, LF alone after it.
+    node.write("DOOR.SYS", joined({"COM1:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER"}, "\r\n") +
+                               joined({"TOWN", "", "", "", "30", "1", "", "3600", "60", "NG", "0"}, "\n"));
+    node.write("boards.txt", joined({"BOARD LIST", "", "a preamble line", "---", "212-555-0001  Apple Core    NY",
+                                     "", "415-555-0002  Bay Modem     CA", "503-555-0003  apple tree    OR"},
+                                    "\n"));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    DoorProcess door(node.path,
+                     {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=stdio"}, pair[1]);
+    close(pair[1]);
+    CallerEnd caller(pair[0]);
+
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    EXPECT_NE(caller.received.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << visible(caller.received);
+    const std::string menu = "            [ 1] - Boards\r\n\r\n            [ 2] - Second list\r\n\r\n\r\n"
+                             "            [ 0] - Return to Linux Board\r\n\r\n Your choice: ";
+    EXPECT_NE(caller.received.find(menu), std::string::npos) << visible(caller.received);
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the menu flushes what came early
+    caller.send("1\r");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("k");
+    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    caller.received.clear();
+    caller.send("apple\r");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    EXPECT_EQ(caller.received, "apple\r\n\r\nBOARD LIST\r\n\r\n\r\n212-555-0001  Apple Core    NY\r\n"
+                               "503-555-0003  apple tree    OR\r\n\r\n  End of search - [SPACE BAR] for menu")
+        << visible(caller.received);
+
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("m");
+    ASSERT_TRUE(caller.waitFor("Return to Linux Board\r\n\r\n Your choice: ")) << visible(caller.received);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    caller.send("0\r");
+    EXPECT_EQ(door.waitForExit(), 0);
+    close(pair[0]);
+}
+
+}  // namespace
