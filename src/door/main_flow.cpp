@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/dos_path.h"
+#include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
@@ -146,6 +147,7 @@ int onPortOpenFailed(Door& door, const std::string& message) {
 }  // namespace
 
 int runDoor(Door& door) {
+    door.startedAt = door.host.clock.steadyNow();
     int status = 0;
     // These catches are the program-wide handlers: a way out never returns into the flow.
     try {

@@ -16,4 +16,7 @@ struct CallerSession {
     std::string portName;
     std::string portSpeed;
     std::string authorizedUntil;
+    // authorizedUntil was worked out from minutesLeft: an HH:MM with no day, so the time check
+    // counts minutesLeft on the steady clock from the door's start instead.
+    bool authorizedUntilComputed = false;
 };

@@ -3,6 +3,7 @@
 // flags), its error types and constants, and the abstract seams to the platform that Host names.
 // Data and interfaces only: no door routine, no Linux code, no system call.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,7 @@ struct Door {
     std::int16_t commIrq = 0;
     bool carrierHandlerArmed = false;
     bool ending = false;  // endSession is running: a second interrupt changes nothing
+    std::chrono::steady_clock::time_point startedAt{};  // the steady clock as the run began
 };
 
 // One event for the sysop's log, from any floor that has the Door; free when no log is kept.

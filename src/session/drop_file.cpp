@@ -128,8 +128,10 @@ void readDropFile(Door& door, const std::string& dropFileName) {
     if (callInfo) mapCallInfo(lines, caller);
     if (doorSys) mapDoorSys(lines, caller);
     normalise(caller, callInfo && !doorSys);
-    if (caller.authorizedUntil.empty())
+    if (caller.authorizedUntil.empty()) {
         caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);
+        caller.authorizedUntilComputed = true;
+    }
     caller.firstName = firstNameOf(caller.fullName);
 
     door.caller = std::move(caller);

@@ -1,5 +1,6 @@
 #include "terminal/paging.h"
 
+#include <chrono>
 #include <cstdio>
 #include <limits>
 #include <string_view>
@@ -31,6 +32,13 @@ std::string hourMinuteText(const LocalTime& now) {
     char text[16];
     std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600, seconds / 60 % 60);
     return text;
+}
+
+// Whole minutes since the door started, on the steady clock, against the caller's minutes. In
+// minutes, not nanoseconds: the largest count of minutes would overflow a nanosecond count.
+bool minutesLeftUsed(Door& door) {
+    const auto elapsed = std::chrono::floor<std::chrono::minutes>(door.host.clock.steadyNow() - door.startedAt);
+    return elapsed.count() >= door.caller.minutesLeft;
 }
 
 }  // namespace
@@ -68,6 +76,10 @@ void morePrompt(Door& door) {
 }
 
 void checkTime(Door& door) {
+    if (door.caller.authorizedUntilComputed) {
+        if (minutesLeftUsed(door)) door.term.timeExpired = true;
+        return;
+    }
     const std::string& stamp = door.caller.authorizedUntil;
     const LocalTime now = door.host.clock.now();
     // One reading for both halves, so a line end at midnight cannot mix two days.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -19,9 +20,9 @@ std::string crlf(std::initializer_list<std::string> lines) {
     return all;
 }
 
-std::string localDoorSys(const std::string& pageLength = "0") {
+std::string localDoorSys(const std::string& pageLength = "0", const std::string& minutesLeft = "60") {
     return crlf({"COM0:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER", "", "", "", "", "30", "1",
-                 "", "3600", "60", "GR", pageLength});
+                 "", "3600", minutesLeft, "GR", pageLength});
 }
 
 class MainFlow : public NodeDir {
@@ -122,6 +123,67 @@ TEST_F(MainFlow, ExpiredTimeIsActedOnOnlyAtTheListMenuReentry) {
     const std::string screen = expired.screen();
     EXPECT_NE(screen.find(" Sorry, JOHN - your time has expired for this call."), std::string::npos) << screen;
     EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos) << screen;
+}
+
+// Keys typed at a human pace: an empty entry stands for a pause in which the clock moves on.
+class PausingKeyboard : public FakeKeyboard {
+public:
+    PausingKeyboard(FakeClock& clock, std::chrono::nanoseconds pause) : clock_(clock), pause_(pause) {}
+    std::string poll() override {
+        if (!keys.empty() && keys.front().empty()) {
+            keys.pop_front();
+            clock_.pass(pause_);
+            return {};
+        }
+        return FakeKeyboard::poll();
+    }
+
+private:
+    FakeClock& clock_;
+    std::chrono::nanoseconds pause_;
+};
+
+TEST_F(MainFlow, ADoorSysCallerIsSentOffAtTheListMenuOnceTheMinutesAreUsed) {
+    // One minute left and paging on, so that the line ends test the time.
+    write("DOOR.SYS", localDoorSys("23", "1"));
+    const std::string sorry = " Sorry, ANNE - your time has expired for this call.";
+    // The list, a pause, then an empty key-word answer (the mode menu again) and M.
+    auto session = [&](std::chrono::seconds pause, bool& expiredAtModeMenu) {
+        TestDoor t;
+        PausingKeyboard keyboard(t.clock, pause);
+        Door door{Host{t.clock, keyboard, t.view, t.serial}};
+        for (const char* key : {"1", "\r", "", "k", "\r"}) keyboard.keys.emplace_back(key);
+        keyboard.lineHasInput = [&keyboard, &door, &expiredAtModeMenu] {
+            // The keys have run out at the mode menu: M has not been typed yet.
+            expiredAtModeMenu = door.term.timeExpired;
+            if (expiredAtModeMenu) keyboard.keys.emplace_back("m");
+            return expiredAtModeMenu;
+        };
+        const int status = [&] {
+            try {
+                return runDoor(door);
+            } catch (const ScriptExhausted&) {
+                return -1;
+            }
+        }();
+        std::string screen;
+        for (int r = 1; r <= 23; ++r) {
+            for (int c = 1; c <= 80; ++c) screen.push_back(static_cast<char>(door.console.cell(r, c).ch));
+        }
+        return std::make_pair(status, screen);
+    };
+
+    bool expired = false;
+    auto [status, screen] = session(std::chrono::seconds(61), expired);
+    EXPECT_TRUE(expired) << "the time check ran at the mode menu's line ends";
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(screen.find(sorry), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos) << screen;
+
+    auto [stillOn, stillScreen] = session(std::chrono::seconds(59), expired);
+    EXPECT_FALSE(expired);
+    EXPECT_EQ(stillOn, -1) << "still at the mode menu";
+    EXPECT_EQ(stillScreen.find(sorry), std::string::npos);
 }
 
 TEST_F(MainFlow, DoorSysWinsOverCallInfo) {

@@ -73,6 +73,7 @@ TEST_F(DropFileTest, DoorSysFillsEveryFieldFromItsLines) {
     EXPECT_EQ(c.graphicsMode, "COLOR");
     EXPECT_EQ(c.pageLength, 23);
     EXPECT_EQ(c.authorizedUntil, "13:00");  // DOOR.SYS has no stamp: now plus minutesLeft
+    EXPECT_TRUE(c.authorizedUntilComputed);
     EXPECT_TRUE(t.door.term.colourOn);
     EXPECT_EQ(t.door.term.currentColour, yellow);
 }
@@ -96,6 +97,7 @@ TEST_F(DropFileTest, CallInfoFillsEveryFieldFromItsLines) {
     EXPECT_EQ(c.portName, "COM1");
     EXPECT_EQ(c.portSpeed, "9600");
     EXPECT_EQ(c.authorizedUntil, "12/23/26 12:40");  // taken unchanged
+    EXPECT_FALSE(c.authorizedUntilComputed);
     EXPECT_FALSE(t.door.term.colourOn);
     EXPECT_EQ(t.door.term.currentColour, "");
 }
@@ -279,10 +281,12 @@ TEST_F(DropFileTest, CallInfoStampIsComputedOnlyWhenEmptyOrMissing) {
         TestDoor t;
         t.clock.set(11, 20, 0);
         EXPECT_EQ(readWith(t, Layout::callInfo, 34, "").authorizedUntil, "12:05");  // 45 minutes left
+        EXPECT_TRUE(t.door.caller.authorizedUntilComputed);
     }
     {
         TestDoor t;
         EXPECT_EQ(readWith(t, Layout::callInfo, 34, "soon").authorizedUntil, "soon");  // no check of its form
+        EXPECT_FALSE(t.door.caller.authorizedUntilComputed);
     }
     {
         TestDoor t;

@@ -1,6 +1,8 @@
 // Page accounting at every line end: the paging prompt and the caller's time.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 
 #include "fakes/fake_host.h"
@@ -179,6 +181,53 @@ TEST(CheckTime, RoundsToTheNearestSecondBeforeReadingTheMinute) {
     t.clock.set(10, 0, 0);
     checkTime(t.door);
     EXPECT_TRUE(t.door.term.timeExpired) << "never cleared";
+}
+
+TEST(CheckTime, AComputedStampCountsTheMinutesLeftOnTheSteadyClock) {
+    using std::chrono::minutes;
+    using std::chrono::nanoseconds;
+    using std::chrono::seconds;
+    struct Case {
+        const char* label;
+        std::int32_t minutesLeft;
+        nanoseconds sinceStart;
+        bool expired;
+    };
+    const Case cases[] = {
+        {"a nanosecond short of the minute", 1, minutes(1) - nanoseconds(1), false},
+        {"the minute passed", 1, minutes(1), true},
+        {"no minutes left", 0, nanoseconds(0), true},
+        {"a negative count", -5, nanoseconds(0), true},
+        {"the largest count, a year on", 2147483647, seconds(365LL * 86400), false},
+    };
+    for (const Case& c : cases) {
+        TestDoor t;
+        t.door.startedAt = t.clock.steady;
+        t.door.caller.minutesLeft = c.minutesLeft;
+        t.door.caller.authorizedUntil = "12:01";
+        t.door.caller.authorizedUntilComputed = true;
+        t.clock.pass(c.sinceStart);
+        checkTime(t.door);
+        EXPECT_EQ(t.door.term.timeExpired, c.expired) << c.label;
+    }
+}
+
+TEST(CheckTime, AComputedStampIgnoresMidnightAndClockChanges) {
+    TestDoor t;
+    t.clock.set(23, 59, 0);
+    t.door.startedAt = t.clock.steady;
+    t.door.caller.minutesLeft = 2;
+    t.door.caller.authorizedUntil = "00:01";
+    t.door.caller.authorizedUntilComputed = true;
+    t.clock.pass(std::chrono::seconds(90));  // past midnight: 00:00:30 by the time of day
+    checkTime(t.door);
+    EXPECT_FALSE(t.door.term.timeExpired);
+    t.clock.set(0, 5, 0);  // the system clock set forward: no minute of the caller's goes
+    checkTime(t.door);
+    EXPECT_FALSE(t.door.term.timeExpired);
+    t.clock.pass(std::chrono::seconds(30));
+    checkTime(t.door);
+    EXPECT_TRUE(t.door.term.timeExpired);
 }
 
 TEST(CheckTime, RunsAtEveryCountedLineEnd) {
