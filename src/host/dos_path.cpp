@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -112,27 +113,39 @@ std::string resolveParts(const DosPath& path, std::size_t count) {
     return host;
 }
 
-// '*' takes any run of characters; '?' takes one character, or none where the name or the part
-// before a dot has ended, since DOS pads short names with blanks that a '?' matches.
-bool globMatch(std::string_view pattern, std::string_view name) {
-    // matched[n]: the pattern so far matches the first n characters of the name.
-    std::vector<char> matched(name.size() + 1, 0);
-    matched[0] = 1;
-    for (const char wanted : pattern) {
-        std::vector<char> next(name.size() + 1, 0);
-        for (std::size_t n = 0; n <= name.size(); ++n) {
-            if (wanted == '*') {
-                next[n] = static_cast<char>(matched[n] || (n > 0 && next[n - 1]));
-                continue;
-            }
-            const bool partEnded = n == name.size() || name[n] == '.';
-            if (wanted == '?' && matched[n] && partEnded) next[n] = 1;
-            if (n > 0 && matched[n - 1] && (wanted == '?' || sameLetter(wanted, name[n - 1]))) next[n] = 1;
+bool partEnded(std::string_view name, std::size_t n) { return n == name.size() || name[n] == '.'; }
+
+// The byte-order first `limit` names offered. A small limit keeps them in order as they come,
+// so a folder of many matching names is never sorted whole for the one name that is used.
+class FirstNames {
+public:
+    explicit FirstNames(std::size_t limit) : limit_(limit) {}
+
+    void offer(std::string_view name) {
+        if (limit_ == 0) return;
+        if (limit_ > keptInOrder) {
+            names_.emplace_back(name);
+            return;
         }
-        matched = std::move(next);
+        if (names_.size() == limit_ && !(name < names_.back())) return;
+        const auto at = static_cast<std::size_t>(std::upper_bound(names_.begin(), names_.end(), name) - names_.begin());
+        if (names_.size() == limit_) names_.pop_back();
+        names_.insert(names_.begin() + static_cast<std::ptrdiff_t>(at), std::string(name));
     }
-    return matched[name.size()] != 0;
-}
+
+    std::vector<std::string> take() {
+        if (limit_ > keptInOrder) {
+            std::sort(names_.begin(), names_.end());
+            if (names_.size() > limit_) names_.resize(limit_);
+        }
+        return std::move(names_);
+    }
+
+private:
+    static constexpr std::size_t keptInOrder = 64;
+    std::size_t limit_;
+    std::vector<std::string> names_;
+};
 
 DirEntry describeEntry(const std::string& directory, std::string name) {
     DirEntry entry;
@@ -155,36 +168,103 @@ DirEntry describeEntry(const std::string& directory, std::string name) {
 
 }  // namespace
 
-bool matchesPattern(std::string_view pattern, std::string_view name) {
-    if (globMatch(pattern, name)) return true;
-    // As on DOS, a name without an extension matches a pattern for any extension ("LIST.*"),
-    // and a pattern ending in a bare dot asks for a name without one ("LIST.", "*.").
-    const bool noExtension = name.find('.') == std::string_view::npos;
-    if (pattern.ends_with(".*")) return globMatch(pattern.substr(0, pattern.size() - 2), name);
-    return pattern.ends_with('.') && noExtension && globMatch(pattern.substr(0, pattern.size() - 1), name);
+WildcardPattern::Glob WildcardPattern::prepare(std::string_view pattern) {
+    Glob glob;
+    for (const char c : pattern) {
+        if (c == '*' && !glob.text.empty() && glob.text.back() == '*') continue;
+        glob.text += c;
+        if (c != '*' && c != '?') ++glob.needed;
+    }
+    return glob;
 }
 
-std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {
+WildcardPattern::WildcardPattern(std::string_view pattern) : whole_(prepare(pattern)) {
+    // As on DOS, a name without an extension matches a pattern for any extension ("LIST.*"),
+    // and a pattern ending in a bare dot asks for a name without one ("LIST.", "*.").
+    const std::string_view collapsed = whole_.text;
+    if (collapsed.ends_with(".*")) {
+        extension_ = Extension::anyOrNone;
+        stem_ = prepare(collapsed.substr(0, collapsed.size() - 2));
+    } else if (collapsed.ends_with('.')) {
+        extension_ = Extension::none;
+        stem_ = prepare(collapsed.substr(0, collapsed.size() - 1));
+    }
+}
+
+bool WildcardPattern::matches(std::string_view name) const {
+    if (globMatches(whole_, name)) return true;
+    switch (extension_) {
+        case Extension::anyOrNone: return globMatches(stem_, name);
+        case Extension::none: return name.find('.') == std::string_view::npos && globMatches(stem_, name);
+        case Extension::asWritten: break;
+    }
+    return false;
+}
+
+// '*' takes any run of characters; '?' takes one character, or none where the name or the part
+// before a dot has ended, since DOS pads short names with blanks that a '?' matches. One row of
+// name positions per pattern character: row_[n] says the pattern so far matches the first n
+// characters of the name.
+bool WildcardPattern::globMatches(const Glob& glob, std::string_view name) const {
+    if (glob.needed > name.size()) return false;
+    const std::size_t size = name.size();
+    row_.assign(size + 1, 0);
+    row_[0] = 1;
+    for (const char wanted : glob.text) {
+        next_.assign(size + 1, 0);
+        char any = 0;
+        if (wanted == '*') {
+            char reached = 0;
+            for (std::size_t n = 0; n <= size; ++n) {
+                reached = static_cast<char>(reached | row_[n]);
+                next_[n] = reached;
+            }
+            any = reached;
+        } else {
+            for (std::size_t n = 0; n <= size; ++n) {
+                const bool none = wanted == '?' && row_[n] && partEnded(name, n);
+                const bool one = n > 0 && row_[n - 1] && (wanted == '?' || sameLetter(wanted, name[n - 1]));
+                next_[n] = static_cast<char>(none || one);
+                any = static_cast<char>(any | next_[n]);
+            }
+        }
+        if (!any) return false;  // no way on: the rest of the pattern cannot help
+        row_.swap(next_);
+    }
+    return row_[size] != 0;
+}
+
+bool matchesPattern(std::string_view pattern, std::string_view name) { return WildcardPattern(pattern).matches(name); }
+
+MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t described, const BetweenNames& betweenNames) {
     const DosPath path = parseDosPath(pattern);
     if (path.parts.empty() || path.endsWithSeparator) return {};
     const std::string directory = resolveParts(path, path.parts.size() - 1);
-    const std::string& namePattern = path.parts.back();
+    const WildcardPattern wildcard(path.parts.back());
 
-    std::vector<std::string> names;
+    MatchingEntries found;
+    FirstNames first(described);
     {
         DirHandle dir = openDirectory(directory);
         if (!dir) return {};
         while (const dirent* entry = ::readdir(dir.get())) {
+            if (betweenNames) betweenNames();
             const std::string_view name = entry->d_name;
-            if (!isDotEntry(name) && matchesPattern(namePattern, name)) names.emplace_back(name);
+            if (isDotEntry(name) || !wildcard.matches(name)) continue;
+            ++found.count;
+            first.offer(name);
         }
     }
-    std::sort(names.begin(), names.end());
+    // Only the entries that are used are looked at: stat, access and the local time are the
+    // dear part of a scan of a large folder.
+    std::vector<std::string> names = first.take();
+    found.first.reserve(names.size());
+    for (std::string& name : names) found.first.push_back(describeEntry(directory, std::move(name)));
+    return found;
+}
 
-    std::vector<DirEntry> entries;
-    entries.reserve(names.size());
-    for (std::string& name : names) entries.push_back(describeEntry(directory, std::move(name)));
-    return entries;
+std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {
+    return scanMatchingEntries(pattern, std::numeric_limits<std::size_t>::max()).first;
 }
 
 std::string resolveDosPath(std::string_view dosPath) {

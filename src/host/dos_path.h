@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,10 +30,22 @@ struct DirEntry {
     std::uint32_t size = 0;
 };
 
-// Every entry whose name matches the last part of the pattern (see matchesPattern), in the
-// directory named by the parts before it; "." and ".." are never listed, directories are. Entries
-// come in byte order of their names, so the first match does not depend on the order the file
-// system happens to keep. Empty when nothing matches or the directory does not exist.
+// Run between two names of a directory scan, so that a signal ends a scan of a huge folder or
+// against a huge pattern; it may throw to end the scan.
+using BetweenNames = std::function<void()>;
+
+// What a directory search found: every entry whose name matches the last part of the pattern
+// (see matchesPattern), in the directory named by the parts before it, is counted; "." and ".."
+// never are, directories are. Only the byte-order first `described` of them are looked at
+// (stat, access, local time) and kept, in byte order of their names, so that the first match
+// does not depend on the order the file system keeps. Nothing when the directory does not exist.
+struct MatchingEntries {
+    std::size_t count = 0;
+    std::vector<DirEntry> first;
+};
+MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t described,
+                                    const BetweenNames& betweenNames = {});
+// Every matching entry, described, in byte order.
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 
 // The host path for a DOS path without wildcards. From the first part that matches nothing on,
@@ -41,6 +54,27 @@ std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 std::string resolveDosPath(std::string_view dosPath);
 
 // DOS wildcard match of one name: `*` any run of characters, `?` any one character or none where
-// the name or its part before a dot ends, ASCII letters compared case-insensitively. A pattern ending in ".*" also matches what its part before
-// the ".*" matches, so "LIST.*" matches "LIST" (no extension) and "*.*" matches every name.
+// the name or its part before a dot ends, ASCII letters compared case-insensitively. A pattern
+// ending in ".*" also matches what its part before the ".*" matches, so "LIST.*" matches "LIST"
+// (no extension) and "*.*" matches every name; one ending in a bare dot asks for a name without
+// an extension. Prepared once for many names: a name costs at most its length times the
+// pattern's, with runs of `*` counted as one.
+class WildcardPattern {
+public:
+    explicit WildcardPattern(std::string_view pattern);
+    bool matches(std::string_view name) const;
+
+private:
+    struct Glob {
+        std::string text;        // runs of '*' collapsed to one
+        std::size_t needed = 0;  // characters that each take one character of the name
+    };
+    static Glob prepare(std::string_view pattern);
+    bool globMatches(const Glob& glob, std::string_view name) const;
+
+    Glob whole_;
+    enum class Extension { asWritten, anyOrNone, none } extension_ = Extension::asWritten;
+    Glob stem_;  // the pattern before its final ".*" or "."
+    mutable std::vector<char> row_, next_;  // kept, so that a scan allocates once
+};
 bool matchesPattern(std::string_view pattern, std::string_view name);

@@ -88,17 +88,20 @@ void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
 }  // namespace
 
 std::int16_t countMatchingFiles(std::string_view pattern) {
-    const std::size_t count = findMatchingEntries(pattern).size();
+    const std::size_t count = scanMatchingEntries(pattern, 0).count;
     return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
 }
 
 void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& records) {
     if (records.empty()) return;
-    fillRecords(findMatchingEntries(pattern), records);
+    fillRecords(scanMatchingEntries(pattern, records.size()).first, records);
 }
 
 void resolveListFile(Door& door) {
-    const std::vector<DirEntry> entries = findMatchingEntries(listPattern(door));
+    // Only the first record is looked at, so only the first entry is described; a signal ends a
+    // scan of a huge folder or against a huge pattern between two names.
+    const std::vector<DirEntry> entries =
+        scanMatchingEntries(listPattern(door), 1, [&door] { checkInterrupt(door); }).first;
     std::vector<DirectoryRecord> records(recordsPrepared, DirectoryRecord(directoryRecordLength, ' '));
     fillRecords(entries, records);
     if (records.front() == DirectoryRecord(directoryRecordLength, ' ')) {

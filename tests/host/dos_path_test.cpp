@@ -71,6 +71,38 @@ TEST(DosWildcard, MatchesAsDosNamesDo) {
     }
 }
 
+TEST(DosWildcard, RunsOfStarsAndHugePatternsMatchAsOneStarWould) {
+    const std::string stars(1'000'000, '*');
+    struct Case {
+        std::string pattern;
+        const char* name;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"A***B", "axyzb", true},
+        {"A***B", "ab", true},
+        {"A**?*B", "ab", false},  // the ? still wants a character here: the name has not ended
+        {"A**?*B", "axb", true},
+        {stars, "anything.at.all", true},
+        {"BBS" + stars + ".LST", "bbs0001.lst", true},
+        {"BBS" + stars + ".LST", "bbs0001.txt", false},
+        {stars + "." + stars, "README", true},  // a ".*" ending with any number of stars
+        {std::string(100'000, 'A') + stars, "aaaa", false},  // more letters than the name has
+        {"X" + std::string(5000, '?'), "x", true},  // every ? takes nothing where the name has ended
+        {std::string(5000, '?') + "X", "x", false},
+        {"LIST.**", "LIST", true},  // a run of stars is one star, in the ".*" ending too
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(matchesPattern(c.pattern, c.name), c.matches) << c.pattern.substr(0, 20) << " vs " << c.name;
+    }
+    // One prepared pattern serves many names of different lengths.
+    const WildcardPattern list("BBS*.LST");
+    EXPECT_TRUE(list.matches("BBS.LST"));
+    EXPECT_FALSE(list.matches("BB.LST"));
+    EXPECT_TRUE(list.matches("bbs-a-very-long-name-of-a-list-file.lst"));
+    EXPECT_FALSE(list.matches("BBS1.LST.OLD"));
+}
+
 TEST_F(DosPathTest, EveryPartIsFoundWhateverItsCaseAndSeparators) {
     scratch.dir("Lists/Old");
     const std::string list = scratch.file("Lists/BbsList.Txt");
@@ -177,6 +209,45 @@ TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
     EXPECT_EQ(findMatchingEntries("C:\\*").size(), 7u);
     EXPECT_TRUE(findMatchingEntries("C:\\.").empty());
     EXPECT_TRUE(findMatchingEntries("C:\\..").empty());
+}
+
+TEST_F(DosPathTest, AScanCountsEveryMatchAndDescribesOnlyTheFirstFew) {
+    // More names than a scan keeps in order as they come, written in an order the directory
+    // will not give back sorted.
+    std::vector<std::string> made;
+    for (int i = 99; i >= 0; --i) {
+        const std::string name = "BBS" + std::to_string(i * 37 % 100) + ".LST";
+        scratch.file(name);
+        made.push_back(name);
+    }
+    scratch.file("OTHER.TXT");
+    std::sort(made.begin(), made.end());
+    for (std::size_t described : {std::size_t{0}, std::size_t{1}, std::size_t{11}, std::size_t{64},
+                                  std::size_t{65}, std::size_t{100}, std::size_t{1000}}) {
+        const MatchingEntries found = scanMatchingEntries("C:\\BBS*.LST", described);
+        EXPECT_EQ(found.count, 100u) << described;
+        const std::size_t kept = std::min<std::size_t>(described, 100);
+        EXPECT_EQ(names(found.first), std::vector<std::string>(made.begin(), made.begin() + static_cast<long>(kept)))
+            << described;
+        for (const DirEntry& e : found.first) EXPECT_TRUE(e.archive) << e.name << ": described";
+    }
+}
+
+TEST_F(DosPathTest, AScanLooksUpBetweenNamesAndEndsWhenTheLookUpThrows) {
+    for (int i = 0; i < 20; ++i) scratch.file("F" + std::to_string(i));
+    int lookUps = 0;
+    const MatchingEntries found = scanMatchingEntries("C:\\NONE*", 1, [&] { ++lookUps; });
+    EXPECT_EQ(found.count, 0u);
+    EXPECT_GE(lookUps, 20) << "once for every name read, matching or not";
+
+    struct Interrupted {};
+    int before = 0;
+    EXPECT_THROW(scanMatchingEntries("C:\\*", 1,
+                                     [&] {
+                                         if (++before == 5) throw Interrupted{};
+                                     }),
+                 Interrupted);
+    EXPECT_EQ(before, 5) << "no name read after the look-up threw";
 }
 
 TEST_F(DosPathTest, TheTimeIsTheLocalTimeOfTheLastChange) {

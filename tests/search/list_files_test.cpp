@@ -2,13 +2,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include <string>
 #include <vector>
 
 #include "fakes/fake_host.h"
 #include "host/scratch_dir.h"
+#include "host/signals.h"
+#include "records/door_error.h"
 #include "search/list_files.h"
 #include "text/text_file.h"
 
@@ -141,6 +145,24 @@ TEST_F(ListFilesTest, AWildcardResolvesToTheByteOrderFirstMatchForGood) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->readTextLine(), "upper");
     EXPECT_TRUE(test.serial.sent.empty());
+}
+
+// The flag a signal sets is never cleared, so the look-up runs in a child process.
+TEST_F(ListFilesTest, ATerminateSignalEndsTheFolderScanOfTheAvailabilityCheck) {
+    list("bbs1.txt");
+    select(std::string(100'000, '*') + "BBS*.TXT");
+    EXPECT_EXIT(
+        {
+            signals::install();
+            std::raise(SIGTERM);
+            try {
+                resolveListFile(test.door);
+            } catch (const SessionInterrupted&) {
+                std::_Exit(0);
+            }
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ListFilesTest, AListInAFolderBelowTheListPathKeepsItsFolder) {
