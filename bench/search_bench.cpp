@@ -82,6 +82,8 @@ public:
         if (text == "\r\n") ++lineEnds;
         if (text.size() > longestText) longestText = text.size();
     }
+    void comSendPending() override {}
+    void comCheckCarrier() override {}
     int comSendChar(std::uint8_t) override {
         ++bytesSent;
         return 1;

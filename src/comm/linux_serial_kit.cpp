@@ -1,6 +1,7 @@
 #include "comm/linux_serial_kit.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -23,6 +24,12 @@ constexpr std::int16_t fossilAnswer = 0x1954;
 constexpr std::size_t receiveLimit = 64 * 1024;
 // How often DCD is looked at while sending waits; nothing wakes a poll when it drops.
 constexpr int carrierPollMs = 250;
+// What is sent gathers here and goes out in one write: a call or two for every line would be
+// most of a long search's cost, and some hosts relay many small writes slowly.
+constexpr std::size_t sendBatch = 64 * 1024;
+// The longest the oldest gathered byte waits once comCheckCarrier looks, so that the first
+// lines of a search that finds little reach the caller at once.
+constexpr auto sendDelay = std::chrono::milliseconds(50);
 
 enum class SendResult { sent, carrierLost, interrupted };
 
@@ -37,21 +44,27 @@ public:
     void comClose() override;
     void comFlushInput() override;
     void comSendText(std::string_view text) override;
+    void comSendPending() override;
     int comSendChar(std::uint8_t byte) override;
     int comCharWaiting() override;
+    void comCheckCarrier() override;
     std::uint8_t comReadChar() override;
     std::string comIdentification() override { return "Linux serial kit 1.0 - termios"; }
     bool takeCarrierLoss() override { return std::exchange(lossRecorded_, false); }
     int waitHandle() const override { return line_ ? line_->readFd() : -1; }
     int carrierCheckMs() const override { return line_ && line_->watchesCarrier() ? carrierPollMs : -1; }
+    LineCounts lineCounts() const override { return counts_; }
 
 private:
     void openLine(std::int16_t port, const LineSettings& settings);
     bool carrierGone();
+    bool lineHungUp();
     void pump();
     void receive(const char* bytes, std::size_t count);
-    SendResult send(const char* data, std::size_t size);
+    SendResult writeOut();
+    SendResult send(const char* data, std::size_t size, std::size_t& done);
     SendResult waitToSend(bool& watchWake);
+    SendResult afterSignal();
 
     KitEnvironment env_;
     std::unique_ptr<SerialLine> line_;
@@ -63,6 +76,9 @@ private:
     bool dead_ = false;         // the carrier is gone for good
     bool lossRecorded_ = false;
     std::deque<std::uint8_t> received_;
+    std::string pending_;  // sent by the door, not yet on the line
+    std::chrono::steady_clock::time_point pendingSince_{};  // when its oldest byte came
+    LineCounts counts_;
 };
 
 void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
@@ -78,6 +94,7 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
     }
     stdioLine_ = device.stdio;
     softFlow_ = settings.xonXoff && !line_->isTty();
+    pending_.reserve(2 * sendBatch);
 }
 
 void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
@@ -107,6 +124,9 @@ void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t 
 }
 
 void LinuxSerialKit::comClose() {
+    // Every way out comes through here: what was sent reaches a caller who is still there.
+    if (line_ && !dead_) writeOut();
+    pending_.clear();
     if (line_) line_->restore();
     line_.reset();
     received_.clear();
@@ -150,14 +170,38 @@ void LinuxSerialKit::pump() {
         switch (line_->read(chunk, sizeof chunk, got)) {
             case LineIo::done: receive(chunk, got); break;
             case LineIo::wouldBlock: return;
+            case LineIo::interrupted: return;  // nothing waits here: the caller looks at the flags
             case LineIo::hungUp: inputEnded_ = true; return;
         }
         if (got < sizeof chunk) return;
     }
 }
 
+// The descriptor's own hang-up, asked without waiting: a closed socket, a pty whose other side
+// went, a pipe whose reader went. On a read side of its own, what the caller sent before going
+// is read first, as comCharWaiting does.
+bool LinuxSerialKit::lineHungUp() {
+    const bool ownReadSide = line_->readFd() != line_->writeFd() && !inputEnded_;
+    pollfd fds[2] = {{line_->writeFd(), 0, 0}, {line_->readFd(), 0, 0}};
+    if (::poll(fds, ownReadSide ? 2 : 1, 0) <= 0) return false;
+    if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
+    return ownReadSide && (fds[1].revents & (POLLHUP | POLLERR)) != 0 && (fds[1].revents & POLLIN) == 0 &&
+           received_.empty();
+}
+
+void LinuxSerialKit::comCheckCarrier() {
+    if (!line_) return;
+    if (!dead_ && !pending_.empty() && std::chrono::steady_clock::now() - pendingSince_ >= sendDelay) writeOut();
+    if (!dead_ && (carrierGone() || lineHungUp())) dead_ = true;
+    if (dead_ || (inputEnded_ && received_.empty())) {
+        dead_ = true;
+        lossRecorded_ = true;
+    }
+}
+
 int LinuxSerialKit::comCharWaiting() {
     if (!line_) return 0;
+    writeOut();  // a key is waited for: what was sent goes first
     if (!carrierGone()) pump();
     if (!dead_ && !received_.empty()) return 1;
     // What came before the end is read first; then the end is the hang-up.
@@ -170,7 +214,10 @@ int LinuxSerialKit::comCharWaiting() {
 
 std::uint8_t LinuxSerialKit::comReadChar() {
     if (!line_) return 0;
-    if (received_.empty()) pump();
+    if (received_.empty()) {
+        writeOut();
+        pump();
+    }
     if (received_.empty()) return 0;
     std::uint8_t byte = received_.front();
     received_.pop_front();
@@ -179,6 +226,7 @@ std::uint8_t LinuxSerialKit::comReadChar() {
 
 void LinuxSerialKit::comFlushInput() {
     if (!line_) return;
+    writeOut();
     pump();  // an XON or XOFF among the discarded bytes still counts
     received_.clear();
 }
@@ -196,8 +244,9 @@ SendResult LinuxSerialKit::waitToSend(bool& watchWake) {
     if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
     if (count == 0) return SendResult::carrierLost;  // held, and no XON can ever come
     int ready = ::poll(fds, count, line_->watchesCarrier() ? carrierPollMs : -1);
-    if (ready < 0 && errno != EINTR) return SendResult::carrierLost;
-    if (ready <= 0) return SendResult::sent;
+    if (ready < 0 && errno == EINTR) return afterSignal();
+    if (ready < 0) return SendResult::carrierLost;
+    if (ready == 0) return SendResult::sent;
     if (!inputEnded_ && fds[readIndex].revents != 0) pump();
     if (wake >= 0 && fds[wakeIndex].revents != 0) {
         if (signals::hangupSeen()) return SendResult::carrierLost;
@@ -207,8 +256,15 @@ SendResult LinuxSerialKit::waitToSend(bool& watchWake) {
     return SendResult::sent;
 }
 
-SendResult LinuxSerialKit::send(const char* data, std::size_t size) {
-    std::size_t done = 0;
+// A call that a signal cut short takes the way out that the signal's wake-up would have.
+SendResult LinuxSerialKit::afterSignal() {
+    if (signals::hangupSeen()) return SendResult::carrierLost;
+    if (signals::terminateSeen()) return SendResult::interrupted;
+    return SendResult::sent;  // some other signal: go on
+}
+
+SendResult LinuxSerialKit::send(const char* data, std::size_t size, std::size_t& done) {
+    done = 0;
     bool watchWake = true;
     while (done < size) {
         if (carrierGone()) return SendResult::carrierLost;
@@ -217,14 +273,22 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size) {
         if (dead_) return SendResult::carrierLost;
         if (!outputHeld_) {
             std::size_t put = 0;
+            ++counts_.writeCalls;
             LineIo io = line_->write(data + done, size - done, put);
             if (io == LineIo::hungUp) {
                 dead_ = true;
                 return SendResult::carrierLost;
             }
             done += put;
+            counts_.bytesSent += put;
             if (done == size) break;
             if (io == LineIo::done && put > 0) continue;
+            if (io == LineIo::interrupted) {
+                SendResult after = afterSignal();
+                if (after == SendResult::carrierLost) dead_ = true;
+                if (after != SendResult::sent) return after;
+                continue;
+            }
         }
         switch (waitToSend(watchWake)) {
             case SendResult::sent: break;
@@ -235,15 +299,56 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size) {
     return SendResult::sent;
 }
 
+// Puts the gathered bytes on the line. Cut short by SIGTERM, it keeps the rest for the next
+// write-out, so the closing lines still follow in order where the line takes them.
+SendResult LinuxSerialKit::writeOut() {
+    if (pending_.empty()) return SendResult::sent;
+    std::size_t done = 0;
+    const SendResult result = send(pending_.data(), pending_.size(), done);
+    if (result == SendResult::interrupted) {
+        pending_.erase(0, done);
+    } else {
+        pending_.clear();  // sent, or nobody is left to send it to
+    }
+    return result;
+}
+
 void LinuxSerialKit::comSendText(std::string_view text) {
     if (!line_) return;  // no port: nothing is sent and that is success
-    if (send(text.data(), text.size()) == SendResult::carrierLost) lossRecorded_ = true;
+    // SIGHUP is only a flag: looking at it here costs no call.
+    if (dead_ || signals::hangupSeen()) {
+        dead_ = true;
+        pending_.clear();
+        lossRecorded_ = true;
+        return;
+    }
+    if (text.empty()) return;
+    // The clock is read once a batch, never once a line.
+    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    SendResult result = SendResult::sent;
+    if (text.size() >= sendBatch) {
+        // A long text goes out as it is, after what waited: copying it would only cost memory.
+        result = writeOut();
+        std::size_t done = 0;
+        if (result == SendResult::sent) result = send(text.data(), text.size(), done);
+    } else {
+        pending_.append(text);
+        if (pending_.size() >= sendBatch) result = writeOut();
+    }
+    if (result == SendResult::carrierLost) lossRecorded_ = true;
+}
+
+void LinuxSerialKit::comSendPending() {
+    if (!line_) return;
+    if (writeOut() == SendResult::carrierLost || dead_) lossRecorded_ = true;
 }
 
 int LinuxSerialKit::comSendChar(std::uint8_t byte) {
     if (!line_) return 1;
+    if (writeOut() != SendResult::sent) return 0;
     const char c = static_cast<char>(byte);
-    return send(&c, 1) == SendResult::sent ? 1 : 0;
+    std::size_t done = 0;
+    return send(&c, 1, done) == SendResult::sent ? 1 : 0;
 }
 
 }  // namespace

@@ -181,7 +181,8 @@ LineIo SerialLine::read(char* buffer, std::size_t room, std::size_t& got) {
         got = static_cast<std::size_t>(n);
         return LineIo::done;
     }
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return LineIo::wouldBlock;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return LineIo::wouldBlock;
+    if (n < 0 && errno == EINTR) return LineIo::interrupted;
     return LineIo::hungUp;  // end of file, EIO after a hang-up, a reset connection
 }
 
@@ -193,6 +194,7 @@ LineIo SerialLine::write(const char* data, std::size_t size, std::size_t& put) {
         put = static_cast<std::size_t>(n);
         return LineIo::done;
     }
-    if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return LineIo::wouldBlock;
+    if (errno == EAGAIN || errno == EWOULDBLOCK) return LineIo::wouldBlock;
+    if (errno == EINTR) return LineIo::interrupted;
     return LineIo::hungUp;
 }

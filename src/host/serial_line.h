@@ -21,8 +21,8 @@ struct LineSettings {
 // and flow control asked for, HUPCL and CLOCAL as found.
 termios sessionTermios(termios found, const LineSettings& settings);
 
-// What one read or write on the line came to.
-enum class LineIo { done, wouldBlock, hungUp };
+// What one read or write on the line came to; interrupted: a signal came first (EINTR).
+enum class LineIo { done, wouldBlock, interrupted, hungUp };
 
 // A caller's line on Linux: a tty device the door opened itself, or descriptors it was handed
 // (its own standard input and output: a pty, a socket or a pipe pair). While configured, both

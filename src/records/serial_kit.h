@@ -3,6 +3,12 @@
 #include <string>
 #include <string_view>
 
+// What went out on the line: the bytes, and the write calls that took them.
+struct LineCounts {
+    std::uint64_t bytesSent = 0;
+    std::uint64_t writeCalls = 0;
+};
+
 // The serial communications kit: one port, opened once, closed once. It only records a carrier
 // loss; the wrappers in terminal/kit_calls.h turn the record into the carrier-loss event.
 class SerialKit {
@@ -18,12 +24,23 @@ public:
     virtual void comClose() = 0;
     // Discards every byte received and not yet read.
     virtual void comFlushInput() = 0;
-    // Sends in order, honouring flow control; at a carrier loss records it and returns.
+    // Sends in order, honouring flow control; at a carrier loss records it and returns. The
+    // bytes may wait in the kit's buffer: it goes out when full, when its oldest byte has waited
+    // 50 ms (looked at by comCheckCarrier), and before every call below that waits or reads.
+    // A loss is then found when the buffer goes out.
     virtual void comSendText(std::string_view text) = 0;
+    // Writes out what comSendText left waiting, as sending does; records a carrier loss found on
+    // the way. For the pauses, which read nothing from the line.
+    virtual void comSendPending() = 0;
     // 1 when sent, 0 when the carrier went while waiting (records nothing).
     virtual int comSendChar(std::uint8_t byte) = 0;
     // 1 when a received byte waits; records a carrier loss found while checking.
     virtual int comCharWaiting() = 0;
+    // Looks at the carrier without waiting and without reading: DCD where the line has modem
+    // lines, the descriptor's hang-up otherwise; records a loss as comCharWaiting does. Writes
+    // out buffered text whose oldest byte has waited 50 ms, so that a long search that finds
+    // little still shows its first lines at once.
+    virtual void comCheckCarrier() = 0;
     virtual std::uint8_t comReadChar() = 0;
     virtual std::string comIdentification() = 0;
 
@@ -35,4 +52,6 @@ public:
     // How long a wait may block before comCharWaiting must look at the carrier again, in
     // milliseconds: a DCD drop makes no descriptor readable. -1: the line reports a hang-up itself.
     virtual int carrierCheckMs() const { return -1; }
+    // What the kit has put on the line since it was made; the sysop's log reports it.
+    virtual LineCounts lineCounts() const { return {}; }
 };

@@ -11,6 +11,7 @@
 #include "records/door.h"
 #include "records/door_error.h"
 #include "terminal/interrupts.h"
+#include "terminal/kit_calls.h"
 #include "terminal/output.h"
 #include "text/text_file.h"
 
@@ -123,6 +124,7 @@ void showListUnavailable(Door& door) {
     putLine(door, "Sorry ... that file is unavailable - please tell the SYSOP.");
     endLine(door);
     door.search.listUnavailable = false;
+    if (door.term.remote()) comSendPending(door);  // the caller reads the notice during the pause
     door.host.view.flush(door.console);
     pauseOnClock(door, unavailablePause);
 }

@@ -18,6 +18,11 @@ void comSendText(Door& door, std::string_view text) {
     checkInterrupt(door);
 }
 
+void comSendPending(Door& door) {
+    door.host.kit.comSendPending();
+    raiseCarrierLoss(door);
+}
+
 int comSendChar(Door& door, std::uint8_t byte) { return door.host.kit.comSendChar(byte); }
 
 int comCharWaiting(Door& door) {
@@ -25,6 +30,11 @@ int comCharWaiting(Door& door) {
     raiseCarrierLoss(door);
     checkInterrupt(door);
     return waiting;
+}
+
+void comCheckCarrier(Door& door) {
+    door.host.kit.comCheckCarrier();
+    raiseCarrierLoss(door);
 }
 
 std::uint8_t comReadChar(Door& door) { return door.host.kit.comReadChar(); }

@@ -7,7 +7,11 @@ struct Door;
 // The program's side of the kit: each call that can find the carrier gone throws CarrierLost
 // after the kit has returned, when the carrier-loss handler is armed.
 void comSendText(Door& door, std::string_view text);
+// What the kit still holds goes out, before a pause that reads nothing from the line.
+void comSendPending(Door& door);
 int comSendChar(Door& door, std::uint8_t byte);
 int comCharWaiting(Door& door);
+// The carrier looked at without waiting or reading, for loops that make no other kit call.
+void comCheckCarrier(Door& door);
 std::uint8_t comReadChar(Door& door);
 void comFlushInput(Door& door);

@@ -5,6 +5,7 @@
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
+#include "records/serial_kit.h"
 #include "terminal/interrupts.h"
 
 namespace {
@@ -27,6 +28,9 @@ void waitForSecondChange(Clock& clock) {
 
 void waitSeconds(Door& door, std::int16_t pauseSeconds) {
     if (pauseSeconds == 0) return;
+    // The caller sees what came before the pause. A loss found here stays recorded for the next
+    // kit call: the pause runs inside the ways out, where nothing may be thrown.
+    if (door.term.remote()) door.host.kit.comSendPending();
     door.host.view.flush(door.console);
     int changes = pauseSeconds < 0 ? 1 : pauseSeconds;
     while (changes-- > 0 && !sessionSignalled()) waitForSecondChange(door.host.clock);

@@ -149,6 +149,7 @@ TEST_P(EveryLine, XoffHoldsOutputUntilXonWithoutSpinning) {
     std::thread sender([&] {
         double start = threadCpuSeconds();
         line.kit->comSendText("held text");
+        line.kit->comSendPending();  // the write-out is what the XOFF holds
         cpu = threadCpuSeconds() - start;
         done = true;
     });
@@ -166,7 +167,10 @@ TEST_P(EveryLine, HangUpEndsASendHeldByXoff) {
     line.open(1);
     line.type(std::string(1, xoffByte));
     std::this_thread::sleep_for(xoffSettles);
-    std::thread sender([&] { line.kit->comSendText("never sent"); });
+    std::thread sender([&] {
+        line.kit->comSendText("never sent");
+        line.kit->comSendPending();
+    });
     std::this_thread::sleep_for(100ms);
     line.hangUp();
     sender.join();

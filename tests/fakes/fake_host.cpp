@@ -104,6 +104,11 @@ int ScriptedSerial::comCharWaiting() {
     return incoming.empty() ? 0 : 1;
 }
 
+void ScriptedSerial::comCheckCarrier() {
+    ++carrierChecks;
+    if (!carrier) lossRecorded_ = true;
+}
+
 std::uint8_t ScriptedSerial::comReadChar() {
     if (incoming.empty()) return 0;
     std::uint8_t byte = incoming.front();

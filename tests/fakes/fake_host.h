@@ -55,6 +55,8 @@ public:
     bool opened = false;
     bool closed = false;
     int flushes = 0;
+    int pendingWrites = 0;   // comSendPending calls
+    int carrierChecks = 0;   // comCheckCarrier calls
     bool carrier = true;
     // Carrier drops once this many bytes have been sent (-1: never).
     long dropCarrierAfterSent = -1;
@@ -78,8 +80,10 @@ public:
     void comClose() override;
     void comFlushInput() override;
     void comSendText(std::string_view text) override;
+    void comSendPending() override { ++pendingWrites; }
     int comSendChar(std::uint8_t byte) override;
     int comCharWaiting() override;
+    void comCheckCarrier() override;
     std::uint8_t comReadChar() override;
     std::string comIdentification() override { return identification; }
     bool takeCarrierLoss() override;

@@ -95,4 +95,15 @@ TEST(WaitSeconds, ASignalEndsThePauseAtOnceWithoutThrowing) {
         << "the one sleep the signal cut short, and no other";
 }
 
+// What the kit gathered reaches the caller before the pause, not after it; a local session
+// makes no kit call at all.
+TEST(WaitSeconds, TheCallerGetsWhatWasSentBeforeThePause) {
+    for (bool remote : {false, true}) {
+        TestDoor t;
+        if (remote) t.makeRemote(false);
+        waitSeconds(t.door, 2);
+        EXPECT_EQ(t.serial.pendingWrites, remote ? 1 : 0) << (remote ? "remote" : "local");
+    }
+}
+
 }  // namespace
