@@ -66,6 +66,18 @@ void Console::clear() {
     placeCursor(1, 1);
 }
 
+void Console::placeGlyphs(int row, int col, std::string_view text) {
+    if (row < 1 || row > rows || col < 1 || col > cols) return;
+    const std::size_t room = static_cast<std::size_t>(cols - col + 1);
+    Cell* cell = &at(row, col);
+    for (char c : text.substr(0, room)) {
+        *cell = blank();
+        cell->ch = static_cast<std::uint8_t>(c);
+        ++cell;
+    }
+    ++changes_;
+}
+
 void Console::putByte(std::uint8_t byte) {
     switch (byte) {
         case bell:

@@ -41,6 +41,10 @@ public:
     // new area moves to its nearest row.
     void restrictScrolling(int top, int bottom);
     void clear();  // the whole screen, cursor to row 1, column 1 (the top of the scroll area)
+    // Rows that stand fixed (the status rows): every byte from (row, col) on is stored as its
+    // glyph in the current colour, control bytes included; nothing wraps or scrolls, a text is
+    // cut at column 80, and the cursor and the scroll area stay where they are.
+    void placeGlyphs(int row, int col, std::string_view text);
 
     const Cell& cell(int row, int col) const { return cells_[rowStart(row) + (col - 1)]; }
     int cursorRow() const { return row_; }

@@ -36,10 +36,9 @@ std::string timeOfDay(const LocalTime& t) {
     return text;
 }
 
-void writeAt(Console& console, int row, int col, std::string_view text) {
-    console.placeCursor(row, col);
-    console.write(text);
-}
+// The status rows stand fixed: a control byte in a field (a line break left in the drop file)
+// shows as its glyph instead of moving the cursor, and a long field is cut at column 80.
+void writeAt(Console& console, int row, int col, std::string_view text) { console.placeGlyphs(row, col, text); }
 
 void drawStatusBar(Door& door) {
     Console& console = door.console;

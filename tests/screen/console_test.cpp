@@ -275,6 +275,25 @@ TEST(ConsoleLayout, ClearBlanksEverythingAndHomes) {
     expectCursor(console, {1, 1, false}, "clear");
 }
 
+TEST(ConsoleLayout, PlacedGlyphsStandFixedWhateverTheBytes) {
+    Console console = doorConsole();
+    console.write("conversation");
+    const auto bells = console.bells();
+    console.setColour(0, 7);
+    console.placeGlyphs(25, 71, "a\r\nb\a\f\t\x1b\x1d\x1e" + std::string(20, 'z'));
+    EXPECT_EQ(rowText(console, 25), "status row 25" + std::string(57, ' ') + "a\r\nb\a\f\t\x1b\x1d\x1e");
+    EXPECT_EQ(console.cell(25, 80), (Cell{0x1e, 0, 7})) << "cut at column 80, in the colour in force";
+    EXPECT_EQ(rowText(console, 24), "status row 24");
+    EXPECT_EQ(rowText(console, 1), "conversation") << "nothing scrolled or cleared";
+    expectCursor(console, {1, 13, false}, "the cursor stays");
+    EXPECT_EQ(console.bells(), bells);
+    EXPECT_EQ(console.scrollBottom(), 23);
+
+    console.placeGlyphs(24, 81, "off the screen");
+    console.placeGlyphs(26, 1, "below it");
+    EXPECT_EQ(rowText(console, 24), "status row 24");
+}
+
 TEST(ConsoleLayout, ChangesGrowWithEveryVisibleChange) {
     Console console;
     auto before = console.changes();

@@ -288,4 +288,44 @@ TEST_F(OpenSession, TheBarShowsPortOrLocalModeTimeAndSecurity) {
     }
 }
 
+TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
+    // A drop file with stray line ends and control bytes, and a name too long for the row.
+    struct Case {
+        const char* what;
+        std::string connectionType, fullName, baudRate, authorizedUntil;
+        std::string row24, row25;
+    };
+    const std::string longName(90, 'N');
+    const Case cases[] = {
+        {"local, a line break in the name", "LOCAL", "ANNE\r\nTESTER", "2400", "14:33\r",
+         "    Zandroft                           LOCAL MODE entered at 14:03:27",
+         "    ANNE\r\nTESTER authorized until 14:33\r" + std::string(14, ' ') + "Security:  10"},
+        {"remote, control bytes in the rate", "REMOTE", "ANNE TESTER", "2400\n\f\a", "14:33",
+         "    Zandroft                           COM2 at 2400\n\f\a entered at 14:03:27",
+         "    ANNE TESTER authorized until 14:33                Security:  10"},
+        {"a name past column 80", "LOCAL", longName, "2400", "14:33",
+         "    Zandroft                           LOCAL MODE entered at 14:03:27",
+         "    " + longName.substr(0, 50) + "Security:  10 " + longName.substr(0, 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearEnvironment();
+        setEnvironment({{"WCPORTID", "2"}});
+        TestDoor fresh;
+        fresh.clock.set(14, 3, 27);
+        fresh.door.caller = t.door.caller;
+        CallerSession& caller = fresh.door.caller;
+        caller.connectionType = c.connectionType;
+        caller.fullName = c.fullName;
+        caller.baudRate = c.baudRate;
+        caller.authorizedUntil = c.authorizedUntil;
+        openSession(fresh.door);
+        EXPECT_EQ(fresh.row(24), c.row24);
+        EXPECT_EQ(fresh.row(25), c.row25);
+        EXPECT_EQ(fresh.screen(), "") << "rows 1 to 23 untouched";
+        EXPECT_EQ(fresh.door.console.bells(), 0u);
+        EXPECT_EQ(fresh.serial.sent, "");
+    }
+}
+
 }  // namespace
