@@ -71,21 +71,37 @@ void emit(const char* sequence) {
     writeAll(STDOUT_FILENO, bytes);
 }
 
+// How many rows from the top the last screen needs: the last row that holds text (a blank with
+// no background colour is none). After a start-up error only the first few rows do.
+int rowsHoldingText(const Console& screen) {
+    for (int row = Console::rows; row >= 1; --row) {
+        for (int col = 1; col <= Console::cols; ++col) {
+            const Cell& cell = screen.cell(row, col);
+            const bool blank = cell.ch == ' ' || cell.ch == 0 || cell.ch == 0xFF;  // 255 shows as a blank too
+            if (!blank || cell.bg != 0) return row;
+        }
+    }
+    return 0;
+}
+
+// The model last drawn, for the way out of an uncaught exception; null when none is.
+const Console* lastDrawn = nullptr;
+
 // Curses switched to the alternate screen when it started and this program switched straight
 // back; switching once more just before leaving makes curses' own switch back on leaving land
-// on the screen the door drew on, which then stays in view. The cursor ends on the line below
-// the 25 rows, or on the terminal's last line.
+// on the screen the door drew on, which then stays in view. The shell's prompt comes on the row
+// after the last that holds text; only when that row is the terminal's last line does one more
+// line end scroll the screen up, so that nothing the door left is lost.
 void leaveCurses() {
+    const int textRows = lastDrawn != nullptr ? rowsHoldingText(*lastDrawn) : Console::rows;
     attrset(A_NORMAL);
-    const int below = std::min(Console::rows, LINES - 1);
-    move(below, 0);
+    const int promptRow = std::min(textRows, LINES - 1);  // counted from 0
+    move(promptRow, 0);
     refresh();
     emit(enter_ca_mode);
     endwin();
-    if (cursor_address != nullptr) emit(tiparm(cursor_address, below, 0));
-    // On a terminal of 25 rows or fewer the last row holds the screen: one more line keeps it
-    // in view above the shell's prompt.
-    if (below < Console::rows) emit("\n");
+    if (cursor_address != nullptr) emit(tiparm(cursor_address, promptRow, 0));
+    if (textRows >= LINES) emit("\n");
 }
 
 std::terminate_handler previousTerminate = nullptr;
@@ -160,6 +176,7 @@ void TtyConsole::Impl::start() {
     emit(clear_screen);
     clearok(curscr, TRUE);
     active = true;
+    lastDrawn = &shown;
     inputOpen = true;
     if (std::get_terminate() != terminateWithTerminalBack) {
         previousTerminate = std::set_terminate(terminateWithTerminalBack);
@@ -247,6 +264,7 @@ void TtyConsole::Impl::redrawAfterResize() const {
 void TtyConsole::Impl::finish() {
     paint();
     leaveCurses();
+    lastDrawn = nullptr;
     std::setlocale(LC_CTYPE, savedLocale.c_str());
 }
 

@@ -65,6 +65,11 @@ int TmuxSession::waitForExit() const {
 std::string TmuxSession::modesBefore() const { return readWholeFile(dir + "/.modes-before"); }
 std::string TmuxSession::modesAfter() const { return readWholeFile(dir + "/.modes-after"); }
 
+int TmuxSession::cursorRow() const {
+    const std::string row = runCommand("tmux -L " + socket + " display-message -p -t door '#{cursor_y}'");
+    return row.empty() ? -1 : std::stoi(row) + 1;
+}
+
 int TmuxSession::pid() const {
     std::string text = readWholeFile(dir + "/.pid");
     return text.empty() ? -1 : std::stoi(text);

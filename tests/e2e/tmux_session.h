@@ -22,6 +22,8 @@ struct TmuxSession {
     // Terminal modes before and after the run, as `stty -g` prints them.
     std::string modesBefore() const;
     std::string modesAfter() const;
+    // Where the pane's cursor stands, rows counted from 1: where the shell's prompt comes next.
+    int cursorRow() const;
     int pid() const;  // the door's process id, once it runs
     void signal(int signo) const;
 

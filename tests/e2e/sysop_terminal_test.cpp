@@ -1,0 +1,81 @@
+// What the sysop's terminal keeps and shows: the last screen after the door, the status rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "node_fixture.h"
+#include "tmux_session.h"
+
+namespace {
+
+std::vector<std::string> rows(const std::string& screen) {
+    std::vector<std::string> out;
+    std::size_t start = 0;
+    while (start < screen.size()) {
+        const std::size_t end = screen.find('\n', start);
+        out.push_back(screen.substr(start, end - start));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string row(const std::string& screen, int r) {
+    const std::vector<std::string> all = rows(screen);
+    return r <= static_cast<int>(all.size()) ? all[static_cast<std::size_t>(r - 1)] : std::string();
+}
+
+std::string localDoorSys(const std::string& fullName) {
+    return crlf({"COM0:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", fullName, "TOWN", "", "", "", "30", "1",
+                 "", "3600", "60", "GR", "20"});
+}
+
+class SysopTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+        node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT"}));
+        node.write("DOOR.SYS", localDoorSys("ANNE TESTER"));
+    }
+    std::vector<std::string> environment() const { return {"TERM=screen", "LC_ALL=C.UTF-8"}; }
+    NodeFixture node;
+};
+
+TEST_F(SysopTerminal, TheLastScreenKeepsItsRowsAfterAStartUpError) {
+    node.write("ZANDROFT.CFG", crlf({"LISTNAME=Boards", "HEADERLINES=99999"}));
+    TmuxSession tty(node.path, environment());
+    EXPECT_EQ(tty.waitForExit(), 0);
+    const std::string screen = tty.capture();
+    EXPECT_EQ(row(screen, 1), "Error type: 6  has occurred.") << screen;
+    EXPECT_EQ(row(screen, 3), "  Returning to main menu.") << screen;
+    EXPECT_EQ(tty.cursorRow(), 4) << "the prompt on the row after the last text, nothing scrolled";
+}
+
+TEST_F(SysopTerminal, AFullLastScreenScrollsOnceForThePrompt) {
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+    const std::string screen = tty.capture();
+    EXPECT_NE(row(screen, 23).find("LOCAL MODE entered at "), std::string::npos) << screen;
+    EXPECT_NE(row(screen, 24).find("ANNE TESTER authorized until "), std::string::npos) << screen;
+    EXPECT_EQ(tty.cursorRow(), 25);
+}
+
+TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows) {
+    // A bell, a form feed and an escape left in the name by the host.
+    node.write("DOOR.SYS", localDoorSys("ANNE TESTER\a\f\x1b"));
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    const std::string screen = tty.capture();
+    EXPECT_NE(screen.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << screen;
+    EXPECT_NE(row(screen, 24).find("LOCAL MODE entered at "), std::string::npos) << screen;
+    EXPECT_EQ(row(screen, 25).rfind("    ANNE TESTER\u2022\u2640\u2190 authorized until ", 0), 0u) << screen;
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+}
+
+}  // namespace
