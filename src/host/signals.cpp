@@ -11,6 +11,7 @@ namespace {
 
 volatile std::sig_atomic_t hangup = 0;
 volatile std::sig_atomic_t terminate = 0;
+volatile std::sig_atomic_t terminateSigno = 0;  // the first of them, for the log
 // The self-pipe: a handler writes to [1], the waits poll [0]. Never drained, so that once a
 // signal came every later wait returns at once while the session ends.
 int wakePipe[2] = {-1, -1};
@@ -28,7 +29,8 @@ void onHangup(int) {
     wake();
 }
 
-void onTerminate(int) {
+void onTerminate(int signo) {
+    if (terminate == 0) terminateSigno = signo;
     terminate = 1;
     wake();
 }
@@ -64,6 +66,7 @@ void install() {
 bool hangupSeen() { return hangup != 0; }
 bool terminateSeen() { return terminate != 0; }
 bool anySeen() { return hangup != 0 || terminate != 0; }
+int terminateSignal() { return terminateSigno; }
 int wakeHandle() { return wakePipe[0]; }
 
 }  // namespace signals

@@ -8,5 +8,6 @@ void install();
 bool hangupSeen();       // SIGHUP
 bool terminateSeen();    // SIGTERM, SIGINT or SIGQUIT
 bool anySeen();          // either: every wait stops for it
+int terminateSignal();   // which of them came first; 0 before any
 int wakeHandle();        // readable once any of these signals arrived; -1 before install()
 }  // namespace signals

@@ -40,6 +40,7 @@ TEST(Signals, EachSignalSetsItsFlagAndWakesEveryLaterWait) {
             raise(c.signo);
             if (signals::hangupSeen() != c.hangup || signals::terminateSeen() != c.terminate) return 4;
             if (!signals::anySeen()) return 4;
+            if (signals::terminateSignal() != (c.terminate ? c.signo : 0)) return 6;
             // Never drained: a second wait is woken as well.
             if (!readable(wake) || !readable(wake)) return 5;
             return 0;

@@ -1,0 +1,21 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "records/event_log.h"
+
+// The host path in ZANDROFT_LOG; empty when it is unset or empty, and then no log is kept.
+std::string logFileSetting();
+
+// A log file opened, or why it could not be.
+struct LogOpening {
+    std::unique_ptr<EventLog> log;  // null when the file could not be opened
+    std::string failure;            // the path and the system's reason, for the local screen
+};
+
+// Opens a host path for appending, so that every node can share one log, and without waiting:
+// a FIFO with no reader gives ENXIO and counts as a log that cannot be opened. A terminal, or
+// the caller's line on the door's standard input or output, is refused: nothing from the log
+// may reach the caller or the sysop's screen. Each line written starts with the local time in
+// ISO 8601 form and the process id, and goes out in one write.
+LogOpening openLogFile(const std::string& hostPath);

@@ -1,0 +1,128 @@
+#include "host/log_file.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "child_process.h"
+#include "scratch_dir.h"
+
+namespace {
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(LogFile, AppendsOneStampedLinePerEventAfterWhatWasThere) {
+    ScratchDir dir;
+    const std::string path = dir.file("door.log", "an earlier node's line\n");
+    {
+        LogOpening opening = openLogFile(path);
+        ASSERT_NE(opening.log, nullptr) << opening.failure;
+        opening.log->writeLine("start in /bbs/node1");
+        opening.log->writeLine("exit, status 0");
+    }
+    std::istringstream lines(contents(path));
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "an earlier node's line");
+    // Local time in ISO 8601 with the offset from UTC, then the process id.
+    const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d \[)" + std::to_string(getpid()) + R"(\] (.*))");
+    for (const char* event : {"start in /bbs/node1", "exit, status 0"}) {
+        ASSERT_TRUE(std::getline(lines, line));
+        std::smatch match;
+        ASSERT_TRUE(std::regex_match(line, match, stamped)) << line;
+        EXPECT_EQ(match[1], event);
+    }
+    EXPECT_FALSE(std::getline(lines, line));
+}
+
+TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {
+    ScratchDir dir;
+    const std::string path = dir.path("door.log");
+    openLogFile(path).log->writeLine("search text \"A\r\nB\x1b[2J\x7f\"");
+    const std::string written = contents(path);
+    EXPECT_EQ(written.find('\n'), written.size() - 1) << written;
+    EXPECT_NE(written.find("\"A\\x0D\\x0AB\\x1B[2J\\x7F\""), std::string::npos) << written;
+}
+
+TEST(LogFile, WhatCannotBeOpenedIsNamedWithTheReasonAndNothingWaits) {
+    ScratchDir dir;
+    const std::string fifo = dir.path("log.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    dir.dir("folder");
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    for (const Case& c : {Case{fifo, "No such device or address: a FIFO that nothing reads"},
+                          Case{dir.path("missing/door.log"), "No such file or directory"},
+                          Case{dir.path("folder"), "Is a directory"}}) {
+        const LogOpening opening = openLogFile(c.path);
+        EXPECT_EQ(opening.log, nullptr) << c.path;
+        EXPECT_EQ(opening.failure, c.path + ": " + c.reason);
+    }
+}
+
+TEST(LogFile, AFifoWithAReaderIsALog) {
+    ScratchDir dir;
+    const std::string fifo = dir.path("log.fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    openLogFile(fifo).log->writeLine("carrier lost");
+    char buffer[256] = {};
+    const ssize_t n = read(reader, buffer, sizeof buffer - 1);
+    close(reader);
+    ASSERT_GT(n, 0);
+    EXPECT_NE(std::string(buffer).find("] carrier lost\n"), std::string::npos) << buffer;
+}
+
+TEST(LogFile, TheCallersLineIsNoLog) {
+    // A terminal, and the door's own standard output when that is a socket (a host's stdio).
+    const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(grantpt(terminal), 0);
+    ASSERT_EQ(unlockpt(terminal), 0);
+    const std::string slave = ptsname(terminal);
+    const LogOpening onTerminal = openLogFile(slave);
+    close(terminal);
+    EXPECT_EQ(onTerminal.log, nullptr);
+    EXPECT_EQ(onTerminal.failure, slave + ": a terminal, not a file");
+
+    EXPECT_EQ(runInChild([] {
+                  int pair[2];
+                  if (socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 1;
+                  dup2(pair[0], STDOUT_FILENO);
+                  const LogOpening opening = openLogFile("/dev/stdout");
+                  if (opening.log != nullptr) return 2;
+                  // A socket cannot be opened by name: the system's own reason is given.
+                  return opening.failure.starts_with("/dev/stdout: ") ? 0 : 3;
+              }),
+              0);
+    EXPECT_EQ(runInChild([] {
+                  int pipeEnds[2];
+                  if (pipe(pipeEnds) != 0) return 1;
+                  dup2(pipeEnds[1], STDOUT_FILENO);
+                  const LogOpening opening = openLogFile("/dev/stdout");
+                  if (opening.log != nullptr) return 2;
+                  return opening.failure ==
+                                 "/dev/stdout: the door's standard input or output, which may be the caller's line"
+                             ? 0
+                             : 3;
+              }),
+              0);
+}
+
+}  // namespace
