@@ -1,13 +1,19 @@
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "comm/linux_serial_kit.h"
 #include "door/main_flow.h"
+#include "host/log_file.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
 #include "host/tty_console.h"
 #include "records/door.h"
+#include "records/event_log.h"
+#include "records/program_constants.h"
 
 int main() {
     signals::install();
@@ -15,7 +21,14 @@ int main() {
     SystemClock clock;
     TtyConsole tty(headless);
     std::unique_ptr<SerialKit> kit = makeLinuxSerialKit();
-    Door door{Host{clock, tty, tty, *kit}};
+    const std::string logPath = logFileSetting();
+    LogOpening logOpening = logPath.empty() ? LogOpening{} : openLogFile(logPath);
+    EventLog& log = logOpening.log ? *logOpening.log : noEventLog();
+    std::error_code noDirectory;
+    log.writeLine(std::string(productName) + " " + std::string(productVersion) + " started in " +
+                  std::filesystem::current_path(noDirectory).string());
+    Door door{Host{clock, tty, tty, *kit, log}};
+    door.logFailure = logOpening.failure;
     const int status = runDoor(door);
     kit.reset();    // the line back as found
     tty.restore();  // the terminal back, the last screen in view

@@ -1,11 +1,14 @@
 #include "door/main_flow.h"
 
+#include <csignal>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "host/config_location.h"
 #include "host/dos_path.h"
+#include "host/signals.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -17,6 +20,7 @@
 #include "search/menus.h"
 #include "session/config_reader.h"
 #include "session/drop_file.h"
+#include "session/log_failure.h"
 #include "session/port_setup.h"
 #include "session/ways_out.h"
 #include "terminal/interrupts.h"
@@ -30,15 +34,20 @@ enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt
 
 // Start-up up to the welcome; a start-up failure ends here with its exit status.
 std::optional<int> startUp(Door& door) {
-    if (countMatchingFiles(configFileName) == 0) {
+    const ConfigLocation configFile = locateConfigFile();
+    if (!configFile.found) {
         door.flags.configMissing = true;
+        door.flags.detail = (configFile.fromSetting ? "ZANDROFT_CFG=" : "") + configFile.hostPath + ": " +
+                            configFile.missingReason;
         return reportFatal(door);
     }
     {
-        TextFile file(resolveDosPath(configFileName));
-        readConfiguration(file, door.config, door.flags);
+        TextFile file(configFile.hostPath);
+        readConfiguration(file, door.config, door.flags, configFile.hostPath);
     }
     if (door.flags.configBadFormat) return reportFatal(door);
+    logEvent(door, "configuration " + configFile.hostPath + " read, " + std::to_string(door.config.listCount) +
+                       " list(s)");
 
     if (countMatchingFiles("DOOR.SYS") != 0) {
         door.dropFileName = "DOOR.SYS";
@@ -46,6 +55,7 @@ std::optional<int> startUp(Door& door) {
         door.dropFileName = "CALLINFO.BBS";
     } else {
         door.flags.dropFileMissing = true;
+        door.flags.detail = "neither DOOR.SYS nor CALLINFO.BBS in the current directory";
         return reportFatal(door);
     }
     readDropFile(door, door.dropFileName);
@@ -97,7 +107,9 @@ int runMenus(Door& door) {
                 break;
             case Step::listMenu:
                 switch (listMenu(door)) {
-                    case ListMenuAnswer::leave: return endSession(door);
+                    case ListMenuAnswer::leave:
+                        logEvent(door, "way out: the caller left");
+                        return endSession(door);
                     case ListMenuAnswer::redraw: step = Step::listMenuReentry; break;
                     case ListMenuAnswer::listSelected: step = Step::modeMenuEntry; break;
                 }
@@ -130,15 +142,28 @@ int runMenus(Door& door) {
     }
 }
 
+// The signal that interrupted the session; a SIGHUP does so only without a port.
+std::string interruptName() {
+    switch (signals::terminateSignal()) {
+        case SIGTERM: return "SIGTERM";
+        case SIGINT: return "SIGINT (Ctrl-C)";
+        case SIGQUIT: return "SIGQUIT (Ctrl-\\)";
+        default: break;
+    }
+    return signals::hangupSeen() ? "SIGHUP" : "unknown";
+}
+
 int runSession(Door& door) {
     if (std::optional<int> fatal = startUp(door)) return *fatal;
     showWelcome(door);
+    showLogFailure(door);
     door.term.lineCount = 0;
     return runMenus(door);
 }
 
 // A device that would not open: one line naming it and the reason, then the orderly exit.
 int onPortOpenFailed(Door& door, const std::string& message) {
+    logEvent(door, "way out: the port would not open: " + message);
     door.term.commPort = 0;
     localNotice(door, message);
     return endSession(door);
@@ -155,18 +180,20 @@ int runDoor(Door& door) {
     } catch (const CarrierLost&) {
         status = onCarrierLost(door);
     } catch (const DoorError& error) {
-        status = onError(door, error.code);
+        status = onError(door, error.code, error.detail);
     } catch (const SessionInterrupted&) {
+        logEvent(door, "way out: signal " + interruptName());
         status = endSession(door);
     } catch (const PortOpenFailed& failure) {
         status = onPortOpenFailed(door, failure.message);
     } catch (const std::bad_alloc&) {
         status = onError(door, errorCode::outOfMemory);
-    } catch (const std::length_error&) {
-        status = onError(door, errorCode::outOfStringSpace);
-    } catch (const std::exception&) {
-        status = onError(door, errorCode::illegalArgument);
+    } catch (const std::length_error& error) {
+        status = onError(door, errorCode::outOfStringSpace, error.what());
+    } catch (const std::exception& error) {
+        status = onError(door, errorCode::illegalArgument, error.what());
     }
     door.host.view.flush(door.console);
+    logEvent(door, "exit, status " + std::to_string(status));
     return status;
 }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "records/door_error.h"
 
@@ -38,12 +39,17 @@ std::int16_t openErrorCode(int error, const std::string& path) {
 
 FileReader::FileReader(const std::string& hostPath) {
     const int fd = ::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw DoorError{openErrorCode(errno, hostPath)};
+    if (fd < 0) {
+        const int error = errno;
+        throw DoorError{openErrorCode(error, hostPath), hostPath + ": " + std::strerror(error)};
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
         ::close(fd);
-        throw DoorError{errorCode::pathFileAccessError};
+        throw DoorError{errorCode::pathFileAccessError, hostPath + ": " + std::strerror(error)};
     }
+    path_ = hostPath;
     fd_ = fd;
     if (S_ISREG(info.st_mode) && info.st_size >= 0) regularSize_ = static_cast<std::size_t>(info.st_size);
 }
@@ -60,6 +66,6 @@ std::size_t FileReader::read(char* buffer, std::size_t capacity) {
     do {
         count = ::read(fd_, buffer, capacity);
     } while (count < 0 && errno == EINTR);
-    if (count < 0) throw DoorError{errorCode::deviceIoError};
+    if (count < 0) throw DoorError{errorCode::deviceIoError, path_ + ": " + std::strerror(errno)};
     return static_cast<std::size_t>(count);
 }

@@ -24,5 +24,6 @@ public:
 
 private:
     int fd_ = -1;
+    std::string path_;  // names the file in a read failure
     std::optional<std::size_t> regularSize_;
 };

@@ -46,6 +46,8 @@ struct Door {
     bool carrierHandlerArmed = false;
     bool ending = false;  // endSession is running: a second interrupt changes nothing
     std::chrono::steady_clock::time_point startedAt{};  // the steady clock as the run began
+    // Why the log named by ZANDROFT_LOG could not be opened; shown once on the local screen.
+    std::string logFailure;
 };
 
 // One event for the sysop's log, from any floor that has the Door; free when no log is kept.

@@ -10,5 +10,6 @@ struct SearchState {
     SearchMode searchMode = SearchMode::undecided;
     std::string searchText;
     bool matchFound = false;
+    std::int64_t matchingLines = 0;  // of the running search, for the log
     bool listUnavailable = false;
 };

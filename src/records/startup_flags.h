@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 
 // Each set by exactly one start-up check; reportFatal picks its message by them.
 struct StartupFlags {
@@ -6,4 +7,7 @@ struct StartupFlags {
     bool configBadFormat = false;
     bool dropFileMissing = false;
     bool fossilFailed = false;
+    // What the check that set a flag found, in words for the sysop's log: the path looked for,
+    // the line and value, the port.
+    std::string detail;
 };

@@ -88,6 +88,13 @@ void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
 
 }  // namespace
 
+std::string listInWords(const Door& door) {
+    const std::int16_t n = door.search.selectedList;
+    return "list " + std::to_string(n) + " \"" + door.config.lists[static_cast<std::size_t>(n)].listName + "\"";
+}
+
+std::string listHostPath(const Door& door) { return resolveDosPath(listPattern(door)); }
+
 std::int16_t countMatchingFiles(std::string_view pattern) {
     const std::size_t count = scanMatchingEntries(pattern, 0).count;
     return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
@@ -107,6 +114,9 @@ void resolveListFile(Door& door) {
     fillRecords(entries, records);
     if (records.front() == DirectoryRecord(directoryRecordLength, ' ')) {
         door.search.listUnavailable = true;
+        if (logKept(door))
+            logEvent(door, listInWords(door) + " unavailable: nothing matches " + listPattern(door) + " (" +
+                               resolveDosPath(listPattern(door)) + ")");
         return;
     }
     // Cutting the name at its own length rather than trimming blanks: a Linux name may begin or
@@ -132,8 +142,10 @@ void showListUnavailable(Door& door) {
 std::unique_ptr<TextFile> openListFile(Door& door) {
     try {
         return std::make_unique<TextFile>(resolveDosPath(listPattern(door)));
-    } catch (const DoorError&) {
+    } catch (const DoorError& error) {
+        logEvent(door, listInWords(door) + " failed to open: " + describeError(error));
     } catch (const std::bad_alloc&) {
+        logEvent(door, listInWords(door) + " failed to open: " + describeError(DoorError{errorCode::outOfMemory}));
     }
     setYellow(door);
     putLine(door, " Unable to find the list you selected.");

@@ -38,6 +38,10 @@ void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& r
 void resolveListFile(Door& door);
 // "Sorry ... that file is unavailable" and a four-second pause that no key ends.
 void showListUnavailable(Door& door);
+// 'list 2 "Apple boards"': the selected list, as the log names it.
+std::string listInWords(const Door& door);
+// The host path that listPath + searchFile stands for.
+std::string listHostPath(const Door& door);
 // Opens listPath + searchFile; on failure shows its two lines, sets listUnavailable and
 // returns null.
 std::unique_ptr<TextFile> openListFile(Door& door);

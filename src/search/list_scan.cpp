@@ -1,12 +1,15 @@
 #include "search/list_scan.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
+#include "records/clock.h"
 #include "records/door.h"
 #include "search/key_word_filter.h"
 #include "search/list_files.h"
@@ -117,10 +120,31 @@ void scanListFile(Door& door, TextFile& file, const ListEntry& entry) {
         if (line.empty()) continue;
         if (matcher.matches(line)) {
             door.search.matchFound = true;
+            ++door.search.matchingLines;
             setCyan(door);
             putLine(door, line);
         }
     }
+}
+
+std::string_view modeInWords(SearchMode mode) {
+    switch (mode) {
+        case SearchMode::areaCode: return "area code";
+        case SearchMode::state: return "state";
+        case SearchMode::keyWord: return "key word";
+        case SearchMode::undecided: break;
+    }
+    return "no mode";
+}
+
+void logSearch(Door& door, std::chrono::steady_clock::duration took) {
+    const SearchState& search = door.search;
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", std::chrono::duration<double>(took).count());
+    logEvent(door, "search of " + listInWords(door) + " (" + listHostPath(door) + "), " +
+                       std::string(modeInWords(search.searchMode)) + " \"" + search.searchText + "\": " +
+                       std::to_string(search.matchingLines) + " matching line(s) in " + seconds + " s" +
+                       (door.term.stopRequested ? ", stopped by the caller" : ""));
 }
 
 }  // namespace
@@ -131,8 +155,11 @@ SearchOutcome runSearch(Door& door) {
 
     std::unique_ptr<TextFile> file = openListFile(door);
     if (!file) return SearchOutcome::openFailed;
+    const auto started = door.host.clock.steadyNow();
+    door.search.matchingLines = 0;
     scanListFile(door, *file, door.config.lists[door.search.selectedList]);
     file.reset();
+    if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started);
 
     // A stop ends this search only; the next one starts afresh.
     door.term.stopRequested = false;

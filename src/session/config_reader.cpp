@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "records/door_config.h"
+#include "records/door_error.h"
 #include "records/startup_flags.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
@@ -41,18 +42,29 @@ std::string upperCased(std::string_view text) {
 // A path from the root of a drive: letter, colon, backslash.
 bool isDrivePath(std::string_view path) { return path.size() >= 3 && path[1] == ':' && path[2] == '\\'; }
 
-std::int16_t numberAfter(std::string_view line, std::string_view key) {
-    return toInt16(parseNumber(valueAfter(line, key)));
+// Where a line stands, for the log: "HEADERLINES=99999 on line 3 of ZANDROFT.CFG".
+std::string lineAt(std::string_view line, long lineNumber, std::string_view fileName) {
+    return std::string(line) + " on line " + std::to_string(lineNumber) + " of " + std::string(fileName);
+}
+
+std::int16_t numberAfter(std::string_view line, std::string_view key, long lineNumber, std::string_view fileName) {
+    try {
+        return toInt16(parseNumber(valueAfter(line, key)));
+    } catch (const DoorError& error) {
+        throw DoorError{error.code, lineAt(line, lineNumber, fileName) + ": the value does not fit -32768 to 32767"};
+    }
 }
 
 ListEntry& currentEntry(DoorConfig& config) { return config.lists[static_cast<std::size_t>(config.listCount)]; }
 
 }  // namespace
 
-void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags) {
+void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, std::string_view fileName) {
     std::string line;
+    long lineNumber = 0;
     while (!file.atEnd()) {
         file.readTextLine(line);
+        ++lineNumber;
 
         if (hasKey(line, "BBSNAME=", 9)) config.bbsName = trimLeading(valueAfter(line, "BBSNAME="));
 
@@ -67,7 +79,10 @@ void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags) 
 
         if (hasKey(line, "LISTPATH=", 11)) {
             std::string path(trimBoth(valueAfter(line, "LISTPATH=")));
-            if (!isDrivePath(path)) flags.configBadFormat = true;
+            if (!isDrivePath(path) && !flags.configBadFormat) {
+                flags.configBadFormat = true;
+                flags.detail = lineAt(line, lineNumber, fileName) + ": not a drive, a colon and a backslash";
+            }
             if (path.empty() || path.back() != '\\') path += '\\';
             config.listPath = std::move(path);
         }
@@ -83,10 +98,10 @@ void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags) 
         ListEntry& entry = currentEntry(config);
 
         if (hasKey(line, "LISTFILE=", 11)) entry.listFile = trimBoth(valueAfter(line, "LISTFILE="));
-        if (hasKey(line, "HEADERLINES=", 12)) entry.headerLines = numberAfter(line, "HEADERLINES=");
+        if (hasKey(line, "HEADERLINES=", 12)) entry.headerLines = numberAfter(line, "HEADERLINES=", lineNumber, fileName);
         if (hasKey(line, "STARTMARK=", 12)) entry.startMark = trimBoth(valueAfter(line, "STARTMARK="));
-        if (hasKey(line, "AREACOLUMN=", 11)) entry.areaColumn = numberAfter(line, "AREACOLUMN=");
-        if (hasKey(line, "STATECOLUMN=", 12)) entry.stateColumn = numberAfter(line, "STATECOLUMN=");
+        if (hasKey(line, "AREACOLUMN=", 11)) entry.areaColumn = numberAfter(line, "AREACOLUMN=", lineNumber, fileName);
+        if (hasKey(line, "STATECOLUMN=", 12)) entry.stateColumn = numberAfter(line, "STATECOLUMN=", lineNumber, fileName);
     }
     file.close();
 }

@@ -9,6 +9,7 @@
 #include "host/dos_path.h"
 #include "records/clock.h"
 #include "records/door.h"
+#include "records/door_error.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 
@@ -19,7 +20,7 @@ constexpr int maxDropLines = 36;
 // The lines of the file, 1 to 36; a line the file does not have reads as empty text.
 class DropLines {
 public:
-    explicit DropLines(const std::string& dropFileName) {
+    explicit DropLines(const std::string& dropFileName) : name_(dropFileName) {
         TextFile file(resolveDosPath(dropFileName));
         for (std::string& slot : slots_) {
             if (file.atEnd()) break;
@@ -28,10 +29,21 @@ public:
         file.close();  // closed before anything is mapped
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
-    std::int32_t int32(int n) const { return toInt32(parseNumber(text(n))); }
-    std::int16_t int16(int n) const { return toInt16(parseNumber(text(n))); }
+    std::int32_t int32(int n) const { return number(n, toInt32); }
+    std::int16_t int16(int n) const { return number(n, toInt16); }
 
 private:
+    // A value that does not fit its field names its line for the log.
+    template <typename Integer>
+    Integer number(int n, Integer (*convert)(double)) const {
+        try {
+            return convert(parseNumber(text(n)));
+        } catch (const DoorError& error) {
+            throw DoorError{error.code, "line " + std::to_string(n) + " of " + name_ + ", \"" + text(n) +
+                                            "\": the value does not fit its field"};
+        }
+    }
+    std::string name_;
     std::array<std::string, maxDropLines> slots_;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "comm/port_device.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -40,6 +41,43 @@ std::string timeOfDay(const LocalTime& t) {
 // shows as its glyph instead of moving the cursor, and a long field is cut at column 80.
 void writeAt(Console& console, int row, int col, std::string_view text) { console.placeGlyphs(row, col, text); }
 
+// A number from a host setting; one that does not fit names the setting for the log.
+std::int16_t settingNumber(std::string_view name, const std::string& value) {
+    try {
+        return toInt16(parseNumber(value));
+    } catch (const DoorError& error) {
+        throw DoorError{error.code, std::string(name) + "=" + value + ": the value does not fit -32768 to 32767"};
+    }
+}
+
+// "COM1 (/dev/ttyUSB0)" or "COM1 (stdio)": the line the port number stands for, in words.
+std::string portInWords(std::int16_t port) {
+    try {
+        const PortDevice device = portDevice(port, processEnvironment());
+        return device.name + " (" + (device.stdio ? std::string("stdio") : device.path) + ")";
+    } catch (const PortOpenFailed& failure) {
+        return failure.message;
+    }
+}
+
+std::string colourInWords(const Door& door) { return door.term.colourOn ? "colour on" : "colour off"; }
+
+// Who came, and on what line, for the log.
+void logSessionStart(Door& door) {
+    const CallerSession& caller = door.caller;
+    std::string line = "session start: " + door.dropFileName + " read, caller \"" + caller.fullName + "\", ";
+    if (door.term.commPort > 0) {
+        line += "remote on " + portInWords(door.term.commPort) + ", port speed \"" + caller.portSpeed + "\"";
+    } else if (caller.connectionType == "LOCAL") {
+        line += "local";
+    } else {
+        line += "remote, but no port is named (WCPORTID, COMBASE): run as a local session";
+    }
+    line += ", speed " + caller.baudRate + ", " + std::to_string(caller.minutesLeft) + " minutes left (authorized until " +
+            caller.authorizedUntil + "), page length " + std::to_string(caller.pageLength) + ", " + colourInWords(door);
+    logEvent(door, line);
+}
+
 void drawStatusBar(Door& door) {
     Console& console = door.console;
     const std::string entered = " entered at " + timeOfDay(door.host.clock.now());
@@ -66,9 +104,10 @@ void openSession(Door& door) {
     if (portId.empty()) reportMissing(door, "WCPORTID");
     const std::string irqId = environmentText("WCIRQID");
     if (irqId.empty()) reportMissing(door, "WCIRQID");
-    door.term.commPort = toInt16(parseNumber(portId));
-    door.commIrq = toInt16(parseNumber(irqId));
-    if (double base = parseNumber(environmentText("COMBASE")); base > 0) door.term.commPort = toInt16(base);
+    door.term.commPort = settingNumber("WCPORTID", portId);
+    door.commIrq = settingNumber("WCIRQID", irqId);
+    const std::string comBase = environmentText("COMBASE");
+    if (parseNumber(comBase) > 0) door.term.commPort = settingNumber("COMBASE", comBase);
 
     if (door.caller.connectionType == "LOCAL") {
         door.term.commPort = 0;
@@ -84,6 +123,8 @@ void openSession(Door& door) {
                               door.config.flowControl, fossil);
         if (fossil != 0 && door.commIrq != fossilAnswer) {
             door.flags.fossilFailed = true;
+            door.flags.detail = "no answer from the FOSSIL driver for " + portInWords(door.term.commPort) +
+                                " (it gave " + std::to_string(door.commIrq) + ", not 6484)";
             return;
         }
         if (door.term.commPort > 0) door.carrierHandlerArmed = true;
@@ -91,4 +132,5 @@ void openSession(Door& door) {
     drawStatusBar(door);
     door.console.restrictScrolling(1, 23);
     door.host.view.update(door.console);
+    if (logKept(door)) logSessionStart(door);
 }

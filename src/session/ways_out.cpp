@@ -3,10 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "host/signals.h"
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
 #include "records/serial_kit.h"
+#include "session/log_failure.h"
 #include "terminal/output.h"
 #include "terminal/wait_seconds.h"
 
@@ -31,6 +33,17 @@ std::string fatalMessage(const StartupFlags& flags) {
     if (flags.dropFileMissing) message = " Unable to locate DOOR.SYS file.";
     if (flags.fossilFailed) message = " Unable to initialize FOSSIL port.";
     return message;
+}
+
+// The failed start-up check in words, for the log.
+std::string fatalCause(const StartupFlags& flags) {
+    std::string cause;
+    if (flags.configMissing) cause = "configuration file missing";
+    if (flags.configBadFormat) cause = "configuration file in wrong format";
+    if (flags.dropFileMissing) cause = "drop file missing";
+    if (flags.fossilFailed) cause = "FOSSIL port not initialized";
+    if (!flags.detail.empty()) cause += ": " + flags.detail;
+    return cause;
 }
 
 // A number as the status and error lines show it: a blank where a plus sign would be, and one
@@ -58,6 +71,7 @@ std::optional<int> sendClosingLines(Door& door, Lines lines) {
 }  // namespace
 
 int reportFatal(Door& door) {
+    logEvent(door, "way out: start-up failed, " + fatalCause(door.flags));
     if (auto status = sendClosingLines(door, [&] { endLine(door); })) return *status;
     const std::string message = fatalMessage(door.flags);
     localNotice(door, message);
@@ -65,12 +79,14 @@ int reportFatal(Door& door) {
 }
 
 int onCarrierLost(Door& door) {
+    logEvent(door, signals::hangupSeen() ? "way out: carrier lost (hang-up signal)" : "way out: carrier lost");
     closePort(door);
     localNotice(door, " Carrier lost ... returning to main menu.");
     return endSession(door);
 }
 
 int onTimeExpired(Door& door) {
+    logEvent(door, "way out: time expired (authorized until " + door.caller.authorizedUntil + ")");
     auto status = sendClosingLines(door, [&] {
         setYellow(door);
         endLine(door);
@@ -79,7 +95,8 @@ int onTimeExpired(Door& door) {
     return status ? *status : endSession(door);
 }
 
-int onError(Door& door, std::int16_t code) {
+int onError(Door& door, std::int16_t code, std::string_view detail) {
+    logEvent(door, "way out: " + describeError(DoorError{code, std::string(detail)}));
     localLine(door, "Error type:" + signedNumber(code) + " has occurred.");
     waitSeconds(door, errorPauseSeconds);
     return endSession(door);
@@ -87,6 +104,7 @@ int onError(Door& door, std::int16_t code) {
 
 int endSession(Door& door) {
     door.ending = true;  // from here on a second SIGTERM cannot interrupt the closing
+    showLogFailure(door);
     door.term.lineCount = 0;  // no paging prompt between the closing lines
     // A carrier loss here runs onCarrierLost, which closes the port and comes back without one.
     if (auto status = sendClosingLines(door, [&] {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 struct Door;
 
@@ -7,5 +8,6 @@ struct Door;
 int reportFatal(Door& door);
 int onCarrierLost(Door& door);
 int onTimeExpired(Door& door);
-int onError(Door& door, std::int16_t code);
+// The detail, what failed in words, goes to the sysop's log only; the screen shows the code.
+int onError(Door& door, std::int16_t code, std::string_view detail = {});
 int endSession(Door& door);

@@ -45,7 +45,7 @@ TEST(ReportFatal, ShowsTheMessageOfTheLastFlagSetLocallyOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         TestDoor t;
-        t.door.flags = {c.configMissing, c.configBadFormat, c.dropFileMissing, c.fossilFailed};
+        t.door.flags = {c.configMissing, c.configBadFormat, c.dropFileMissing, c.fossilFailed, ""};
         EXPECT_EQ(reportFatal(t.door), 0);
         // A line end, then the message between empty lines, then the closing line.
         EXPECT_EQ(t.screen(), "\n\n" + c.message + "\n\n\n" + closingLine);
