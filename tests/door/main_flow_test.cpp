@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fakes/fake_host.h"
+#include "host/scratch_dir.h"
 #include "session/node_dir.h"
 
 namespace {
@@ -235,6 +236,58 @@ TEST_F(MainFlow, UnexpectedExceptionsEndThroughTheErrorHandler) {
     };
     check("Error type: 5  has occurred.", FailingKeyboard<std::runtime_error>{});
     check("Error type: 7  has occurred.", FailingKeyboard<OutOfMemory>{});
+}
+
+TEST_F(MainFlow, ZandroftCfgIsTheConfigurationUsedAsWritten) {
+    std::filesystem::create_directories("../shared-config");
+    std::ofstream(std::filesystem::current_path() / "../shared-config/ZANDROFT.CFG", std::ios::binary)
+        << crlf({"BBSNAME=Shared Board", "LISTNAME=Shared list"});
+    const std::string absolute = (std::filesystem::current_path() / "../shared-config/ZANDROFT.CFG").string();
+    struct Case {
+        const char* name;
+        std::optional<std::string> setting;
+        const char* screenHolds;
+    };
+    const Case cases[] = {
+        {"unset: the node's own file", std::nullopt, "Return to Test Board"},
+        {"empty: the node's own file", "", "Return to Test Board"},
+        {"relative to the current directory", "../shared-config/ZANDROFT.CFG", "Return to Shared Board"},
+        {"absolute", absolute, "Return to Shared Board"},
+        {"not matched without regard to case", "../shared-config/zandroft.cfg", " Unable to locate configuration file."},
+        {"missing, though the node has its own", "../shared-config/NONE.CFG", " Unable to locate configuration file."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv setting("ZANDROFT_CFG", c.setting);
+        TestDoor t;
+        run(t, "");
+        EXPECT_NE(t.screen().find(c.screenHolds), std::string::npos) << t.screen();
+    }
+    std::filesystem::remove_all("../shared-config");
+}
+
+TEST_F(MainFlow, ALogThatWouldNotOpenIsToldOnceOnTheLocalScreen) {
+    const std::string failure = "/log/door.fifo: No such device or address";
+    const std::string notice = " Unable to open the log (ZANDROFT_LOG) " + failure;
+    // Below the welcome lines, where it stays in view until the first list is chosen.
+    TestDoor t;
+    t.door.logFailure = failure;
+    EXPECT_EQ(run(t, ""), -1);
+    const std::string screen = t.screen();
+    EXPECT_EQ(count(screen, notice), 1) << screen;
+    EXPECT_LT(screen.find("Welcome"), screen.find(notice));
+    EXPECT_LT(screen.find(notice), screen.find(" Which list would you like to search:"));
+    EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
+
+    // A session that ends at start-up shows it with its own notice, before the closing line.
+    std::remove("DOOR.SYS");
+    TestDoor early;
+    early.door.logFailure = failure;
+    EXPECT_EQ(run(early, ""), 0);
+    const std::string last = early.screen();
+    EXPECT_EQ(count(last, notice), 1) << last;
+    EXPECT_LT(last.find(" Unable to locate DOOR.SYS file."), last.find(notice));
+    EXPECT_LT(last.find(notice), last.find("  Returning to main menu."));
 }
 
 }  // namespace

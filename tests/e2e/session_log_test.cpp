@@ -1,0 +1,323 @@
+// The sysop's log (ZANDROFT_LOG) and the shared configuration (ZANDROFT_CFG), on the real binary
+// with the caller on a socket pair, as a Linux host hands it over on standard input and output.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "door_process.h"
+#include "fakes/shell.h"
+#include "node_fixture.h"
+
+namespace {
+
+std::string remoteDoorSys(const std::string& dataBits = "8") {
+    return crlf({"COM1:", "2400", dataBits, "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "", "30",
+                 "1", "", "3600", "60", "GR", "23"});
+}
+
+std::string configuration(const std::string& extra = "") {
+    std::string text = crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
+                             "HEADERLINES=1", "STARTMARK=---", "AREACOLUMN=1", "STATECOLUMN=26", "LISTNAME=Gone",
+                             "LISTFILE=GONE.TXT"});
+    return text + extra;
+}
+
+const std::string boards = crlf({"BOARD LIST", "---", "212-555-0001  Alpha BBS  NY", "415-555-0002  Beta BBS   CA",
+                                 "212-555-0003  Gamma BBS  NY"});
+
+// The events of the log, each without its time stamp and process id. The stamp's form is
+// checked on every line.
+std::vector<std::string> events(const std::string& log) {
+    static const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d \[\d+\] (.*))");
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::smatch match;
+        found.push_back(std::regex_match(line, match, stamped) ? match[1].str() : "UNSTAMPED: " + line);
+    }
+    return found;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+// The door with its caller on one end of a socket pair; the test holds the other.
+struct StdioDoor {
+    StdioDoor(const NodeFixture& node, std::vector<std::string> extra = {}) {
+        std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4",
+                                                "ZANDROFT_COM1=stdio", "ZANDROFT_LOG=" + node.path + "/door.log"};
+        environment.insert(environment.end(), extra.begin(), extra.end());
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) throw std::runtime_error("socketpair");
+        process = std::make_unique<DoorProcess>(node.path, environment, pair[1]);
+        close(pair[1]);
+        caller = std::make_unique<CallerEnd>(pair[0]);
+    }
+    ~StdioDoor() {
+        if (caller && caller->fd >= 0) close(caller->fd);
+    }
+    void hangUp() {
+        close(caller->fd);
+        caller->fd = -1;
+    }
+    // The list menu discards what came before its question; the answer follows it.
+    void answerListMenu(const std::string& answer) {
+        caller->waitFor(" Your choice: ");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        caller->received.clear();
+        caller->send(answer);
+    }
+    std::unique_ptr<DoorProcess> process;
+    std::unique_ptr<CallerEnd> caller;
+};
+
+TEST(SessionLog, AWholeSessionFromStartToExit) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    node.write("boards.txt", boards);
+    StdioDoor door(node);
+    CallerEnd& caller = *door.caller;
+
+    door.answerListMenu("1\r");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("a");
+    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
+    caller.send("212\r");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("k");
+    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
+    caller.send("nothing\r");
+    ASSERT_TRUE(caller.waitFor("No matches found")) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("m");
+    door.answerListMenu("0\r");
+    ASSERT_EQ(door.process->waitForExit(), 0);
+    caller.drain(0.2);
+
+    const std::vector<std::string> log = events(readWholeFile(node.path + "/door.log"));
+    const std::string list = node.path + "/boards.txt";
+    const std::regex expected[] = {
+        std::regex("Zandroft 4\\.02 started in " + node.path),
+        std::regex("configuration ZANDROFT\\.CFG read, 2 list\\(s\\)"),
+        std::regex("session start: DOOR\\.SYS read, caller \"ANNE TESTER\", remote on COM1 \\(stdio\\), port speed "
+                   "\"19200\", speed 2400, 60 minutes left \\(authorized until \\d\\d:\\d\\d\\), page length 23, "
+                   "colour on"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), area code \"212\": 2 matching line\\(s\\) in "
+                   "\\d+\\.\\d{3} s"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\) "
+                   "in \\d+\\.\\d{3} s"),
+        std::regex("way out: the caller left"),
+        std::regex("exit, status 0"),
+    };
+    ASSERT_EQ(log.size(), std::size(expected)) << joined(log);
+    for (std::size_t i = 0; i < log.size(); ++i) EXPECT_TRUE(std::regex_match(log[i], expected[i])) << log[i];
+    // Nothing of the log reaches the caller.
+    EXPECT_EQ(caller.received.find("way out"), std::string::npos) << visible(caller.received);
+}
+
+// Everything a failure case may change: the node's files, the environment, and what the caller
+// or the host does once the door runs.
+struct FailureCase {
+    std::string name;
+    std::function<void(const NodeFixture&)> prepare;
+    std::function<std::vector<std::string>(const NodeFixture&)> environment;
+    std::function<void(StdioDoor&)> act;
+    // Events that must follow one another in the log, the last one the way out; {node} stands
+    // for the node directory.
+    std::vector<std::string> events;
+};
+
+std::string withNode(std::string text, const NodeFixture& node) {
+    for (std::size_t at = text.find("{node}"); at != std::string::npos; at = text.find("{node}", at))
+        text.replace(at, 6, node.path);
+    return text;
+}
+
+std::vector<std::string> noEnvironment(const NodeFixture&) { return {}; }
+void nothing(StdioDoor&) {}
+std::vector<std::string> missingPort(const NodeFixture& node) { return {"ZANDROFT_COM1=" + node.path + "/no-tty"}; }
+
+void signalAtTheListMenu(StdioDoor& door, int signo) {
+    door.caller->waitFor(" Your choice: ");
+    door.process->signal(signo);
+}
+
+std::string todayStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%m/%d/%y", &local);
+    return std::string(text) + " 00:00";
+}
+
+std::string callInfo(const std::string& stamp) {
+    std::vector<std::string> lines(34);
+    lines[0] = "ANNE TESTER";
+    lines[1] = "2400";
+    lines[3] = "30";
+    lines[4] = "60";
+    lines[5] = "GR";
+    lines[22] = "23";
+    lines[26] = "8";
+    lines[27] = "COM1";
+    lines[28] = "COM1";
+    lines[30] = "19200";
+    lines[33] = stamp;
+    std::string text;
+    for (const std::string& line : lines) text += line + "\r\n";
+    return text;
+}
+
+class FailureLog : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailureLog, NamesWhatFailedThenTheExit) {
+    const FailureCase& c = GetParam();
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    node.write("boards.txt", boards);
+    c.prepare(node);
+    StdioDoor door(node, c.environment(node));
+    c.act(door);
+    ASSERT_EQ(door.process->waitForExit(20), 0);
+
+    const std::vector<std::string> log = events(readWholeFile(node.path + "/door.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log.back(), "exit, status 0") << joined(log);
+    // The expected events in order, the way out right before the exit.
+    std::size_t at = 0;
+    for (const std::string& event : c.events) {
+        const std::string wanted = withNode(event, node);
+        while (at < log.size() && log[at] != wanted) ++at;
+        ASSERT_LT(at, log.size()) << "missing: " << wanted << "\nin:\n" << joined(log);
+    }
+    EXPECT_EQ(at, log.size() - 2) << joined(log);
+}
+
+const FailureCase failureCases[] = {
+    {"ConfigurationMissing", [](const NodeFixture& n) { n.remove("ZANDROFT.CFG"); }, noEnvironment, nothing,
+     {"way out: start-up failed, configuration file missing: ZANDROFT.CFG: no file of that name in the current "
+      "directory"}},
+    {"ListPathInTheWrongFormat",
+     [](const NodeFixture& n) { n.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=\\LISTS\\"})); },
+     noEnvironment, nothing,
+     {"way out: start-up failed, configuration file in wrong format: LISTPATH=\\LISTS\\ on line 2 of "
+      "ZANDROFT.CFG: not a drive, a colon and a backslash"}},
+    {"DropFileMissing", [](const NodeFixture& n) { n.remove("DOOR.SYS"); }, noEnvironment, nothing,
+     {"way out: start-up failed, drop file missing: neither DOOR.SYS nor CALLINFO.BBS in the current directory"}},
+    {"OverflowInTheConfiguration",
+     [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"HEADERLINES=99999"}))); },
+     noEnvironment, nothing,
+     {"way out: error 6 (overflow): HEADERLINES=99999 on line 11 of ZANDROFT.CFG: the value does not fit -32768 "
+      "to 32767"}},
+    {"OverflowInTheDropFile", [](const NodeFixture& n) { n.write("DOOR.SYS", remoteDoorSys("99999")); },
+     noEnvironment, nothing,
+     {"way out: error 6 (overflow): line 3 of DOOR.SYS, \"99999\": the value does not fit its field"}},
+    {"ListUnavailable", [](const NodeFixture&) {}, noEnvironment,
+     [](StdioDoor& door) {
+         door.answerListMenu("2\r");
+         door.caller->waitFor("unavailable");
+         door.answerListMenu("0\r");
+     },
+     {"list 2 \"Gone\" unavailable: nothing matches C:\\GONE.TXT ({node}/GONE.TXT)", "way out: the caller left"}},
+    {"ListFailsToOpen",
+     [](const NodeFixture& n) {
+         n.remove("boards.txt");
+         std::filesystem::create_directory(n.path + "/boards.txt");
+     },
+     noEnvironment,
+     [](StdioDoor& door) {
+         door.answerListMenu("1\r");
+         door.caller->waitFor("MAIN MENU");
+         door.caller->send("k");
+         door.caller->waitFor("search for: ");
+         door.caller->send("x\r");
+         door.caller->waitFor(" Unable to find the list you selected.");
+         door.answerListMenu("0\r");
+     },
+     {"list 1 \"Boards\" failed to open: error 75 (path or file access error): {node}/boards.txt: Is a directory",
+      "way out: the caller left"}},
+    {"PortWillNotOpen", [](const NodeFixture&) {}, missingPort, nothing,
+     {"way out: the port would not open: Unable to open COM1 ({node}/no-tty): No such file or directory"}},
+    {"FossilFailure", [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"FOSSIL=Y"}))); },
+     missingPort, nothing,
+     {"way out: start-up failed, FOSSIL port not initialized: no answer from the FOSSIL driver for COM1 "
+      "({node}/no-tty) (it gave 0, not 6484)"}},
+    {"CarrierLost", [](const NodeFixture&) {}, noEnvironment,
+     [](StdioDoor& door) {
+         door.caller->waitFor(" Your choice: ");
+         door.hangUp();
+     },
+     {"way out: carrier lost"}},
+    {"TimeExpired",
+     [](const NodeFixture& n) {
+         n.remove("DOOR.SYS");
+         n.write("CALLINFO.BBS", callInfo(todayStamp()));
+     },
+     noEnvironment, [](StdioDoor& door) { door.answerListMenu("9\r"); },
+     {"way out: time expired (authorized until " + todayStamp() + ")"}},
+    {"Sigterm", [](const NodeFixture&) {}, noEnvironment, [](StdioDoor& d) { signalAtTheListMenu(d, SIGTERM); },
+     {"way out: signal SIGTERM"}},
+    {"Sigint", [](const NodeFixture&) {}, noEnvironment, [](StdioDoor& d) { signalAtTheListMenu(d, SIGINT); },
+     {"way out: signal SIGINT (Ctrl-C)"}},
+    {"Sigquit", [](const NodeFixture&) {}, noEnvironment, [](StdioDoor& d) { signalAtTheListMenu(d, SIGQUIT); },
+     {"way out: signal SIGQUIT (Ctrl-\\)"}},
+    {"SighupWithAPortIsACarrierLoss", [](const NodeFixture&) {}, noEnvironment,
+     [](StdioDoor& d) { signalAtTheListMenu(d, SIGHUP); }, {"way out: carrier lost (hang-up signal)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(EachKind, FailureLog, ::testing::ValuesIn(failureCases),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+
+TEST(SessionLog, ALogThatCannotBeOpenedLeavesTheSessionRunning) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    node.write("boards.txt", boards);
+    const std::string fifo = node.path + "/log.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    StdioDoor door(node, {"ZANDROFT_LOG=" + fifo});
+    door.answerListMenu("0\r");
+    ASSERT_TRUE(door.caller->waitFor("  Returning to main menu.")) << visible(door.caller->received);
+    EXPECT_EQ(door.process->waitForExit(), 0);
+    EXPECT_EQ(door.caller->received.find("ZANDROFT_LOG"), std::string::npos) << visible(door.caller->received);
+}
+
+TEST(SharedConfiguration, ZandroftCfgNamesAFileOutsideTheNodeDirectory) {
+    NodeFixture node;
+    NodeFixture shared;
+    node.write("ZANDROFT.CFG", configuration());  // the node's own copy is passed over
+    shared.write("all-nodes.cfg", crlf({"BBSNAME=Shared Board", "LISTPATH=C:\\", "LISTNAME=Shared boards",
+                                        "LISTFILE=BOARDS.TXT"}));
+    node.write("DOOR.SYS", remoteDoorSys());
+    StdioDoor door(node, {"ZANDROFT_CFG=" + shared.path + "/all-nodes.cfg"});
+    ASSERT_TRUE(door.caller->waitFor(" Your choice: ")) << visible(door.caller->received);
+    EXPECT_NE(door.caller->received.find("Shared boards"), std::string::npos) << visible(door.caller->received);
+    EXPECT_NE(door.caller->received.find("Return to Shared Board"), std::string::npos);
+    door.answerListMenu("0\r");
+    EXPECT_EQ(door.process->waitForExit(), 0);
+    const std::vector<std::string> log = events(readWholeFile(node.path + "/door.log"));
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[1], "configuration " + shared.path + "/all-nodes.cfg read, 1 list(s)");
+}
+
+}  // namespace
