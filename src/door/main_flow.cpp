@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/config_location.h"
-#include "host/dos_path.h"
 #include "host/signals.h"
 #include "records/clock.h"
 #include "records/console_view.h"
