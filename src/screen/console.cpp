@@ -15,6 +15,19 @@ constexpr std::uint8_t left = 29;
 constexpr std::uint8_t up = 30;
 constexpr std::uint8_t down = 31;
 constexpr int tabWidth = 8;
+
+// The bytes below 32 that act instead of showing a glyph.
+constexpr std::uint32_t controlBytes = (1u << bell) | (1u << horizontalTab) | (1u << lineFeed) | (1u << home) |
+                                       (1u << formFeed) | (1u << carriageReturn) | (1u << right) | (1u << left) |
+                                       (1u << up) | (1u << down);
+
+bool holdsControlBytes(std::string_view text) {
+    for (char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 32 && ((controlBytes >> byte) & 1u) != 0) return true;
+    }
+    return false;
+}
 }  // namespace
 
 Cell Console::blank() const {
@@ -32,7 +45,50 @@ void Console::write(std::string_view text) {
     // A text that fits on one row is never split over two locally.
     auto rest = static_cast<std::size_t>(cols - cursorCol() + 1);
     if (text.size() > rest && col_ != 1) lineEnd();
-    for (char c : text) putByte(static_cast<std::uint8_t>(c));
+    if (holdsControlBytes(text)) {
+        for (char c : text) putByte(static_cast<std::uint8_t>(c));
+    } else {
+        writeGlyphs(text);
+    }
+}
+
+// The same cells, cursor and colours as storing each glyph in turn, a row at a time. Of a text
+// longer than the scroll area, only the rows that stay in it are written: the rows before them
+// would scroll out before the text ends (a long line wraps into hundreds of thousands of rows).
+void Console::writeGlyphs(std::string_view text) {
+    std::size_t done = 0;
+    if (col_ <= cols) {
+        done = std::min(text.size(), static_cast<std::size_t>(cols - col_ + 1));
+        fillRow(row_, col_, text.substr(0, done));
+        col_ += static_cast<int>(done);
+    }
+    // Each later row starts with the deferred wrap.
+    std::size_t rowsLeft = (text.size() - done + cols - 1) / cols;
+    const auto areaRows = static_cast<std::size_t>(bottom_ - top_ + 1);
+    if (rowsLeft > areaRows) {
+        // From the bottom row, the last areaRows rows each scroll in and fill the whole area.
+        done += (rowsLeft - areaRows) * cols;
+        rowsLeft = areaRows;
+        row_ = bottom_;
+    }
+    for (; rowsLeft > 0; --rowsLeft) {
+        lineEnd();
+        const std::string_view glyphs = text.substr(done, cols);
+        fillRow(row_, 1, glyphs);
+        col_ = 1 + static_cast<int>(glyphs.size());
+        done += glyphs.size();
+    }
+    ++changes_;
+}
+
+void Console::fillRow(int row, int col, std::string_view glyphs) {
+    Cell* cell = &at(row, col);
+    const Cell coloured = blank();
+    for (char c : glyphs) {
+        *cell = coloured;
+        cell->ch = static_cast<std::uint8_t>(c);
+        ++cell;
+    }
 }
 
 void Console::lineEnd() {

@@ -61,6 +61,8 @@ public:
     std::uint64_t bells() const { return bells_; }
 
 private:
+    void writeGlyphs(std::string_view text);
+    void fillRow(int row, int col, std::string_view glyphs);
     void putByte(std::uint8_t byte);
     void putGlyph(std::uint8_t byte);
     void tab();
