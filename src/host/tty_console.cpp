@@ -285,6 +285,8 @@ void TtyConsole::flush(const Console& console) {
     impl_->draw(console);
 }
 
+bool TtyConsole::drawsNothing() const { return !impl_->active; }
+
 std::string TtyConsole::poll() {
     impl_->keyMayWait = false;
     if (!impl_->active || !impl_->inputOpen) return {};

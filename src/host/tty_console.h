@@ -21,6 +21,7 @@ public:
 
     void update(const Console& console) override;
     void flush(const Console& console) override;
+    bool drawsNothing() const override;
     std::string poll() override;
     void waitForInput(int lineHandle, int timeoutMs) override;
 

@@ -10,4 +10,6 @@ public:
     virtual void update(const Console& console) = 0;
     // Draws now: before blocking for a key or sleeping.
     virtual void flush(const Console& console) = 0;
+    // True when nothing is ever drawn (no terminal for the sysop): the model need not be fed.
+    virtual bool drawsNothing() const { return false; }
 };

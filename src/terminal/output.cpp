@@ -25,7 +25,12 @@ void preset(Door& door, int foreground, const std::string& sequence) {
     }
 }
 
+// With nothing to draw it on (the sysop has no terminal), the model is not kept at all: a long
+// search would otherwise spend much of its time on a screen that nobody sees.
+bool screenShown(const Door& door) { return !door.host.view.drawsNothing(); }
+
 void showLocally(Door& door, std::string_view text) {
+    if (!screenShown(door)) return;
     door.console.write(text);
     door.host.view.update(door.console);
 }
@@ -57,15 +62,19 @@ void endLine(Door& door) {
     } else {
         checkInterrupt(door);  // no kit call to notice a signal during a long local search
     }
-    door.console.lineEnd();
-    door.host.view.update(door.console);
+    if (screenShown(door)) {
+        door.console.lineEnd();
+        door.host.view.update(door.console);
+    }
     countLine(door);
 }
 
 void clearScreen(Door& door) {
     if (door.term.remote()) comSendText(door, "\f");
-    blankRows(door.console, 1, 23);
-    door.host.view.update(door.console);
+    if (screenShown(door)) {
+        blankRows(door.console, 1, 23);
+        door.host.view.update(door.console);
+    }
     door.term.lineCount = 0;
 }
 
@@ -76,6 +85,7 @@ void eraseChars(Door& door, std::int16_t eraseCount) {
                 if (comSendChar(door, byte) == 0) return;  // the carrier went while waiting
             }
         }
+        if (!screenShown(door)) continue;
         // One byte a write: as one text, the three would count as too long for the rest of
         // a row near column 80 and start a new row instead of erasing.
         door.console.write("\x1d");
@@ -88,6 +98,7 @@ void eraseChars(Door& door, std::int16_t eraseCount) {
 void localText(Door& door, std::string_view text) { showLocally(door, text); }
 
 void localLine(Door& door, std::string_view text) {
+    if (!screenShown(door)) return;
     door.console.write(text);
     door.console.lineEnd();
     door.host.view.update(door.console);

@@ -43,8 +43,10 @@ public:
 class NullView : public ConsoleView {
 public:
     int flushes = 0;
+    bool headless = false;  // as the real view with no terminal for the sysop
     void update(const Console&) override {}
     void flush(const Console&) override { ++flushes; }
+    bool drawsNothing() const override { return headless; }
 };
 
 // A caller on a scripted line. Everything sent is kept in `sent`.

@@ -67,6 +67,24 @@ TEST(OutputRouting, ALocalSessionShowsWhatARemoteOneShowsAndSendsNothing) {
     }
 }
 
+// Nothing draws the model of a headless session, so nothing is written into it; the caller gets
+// every byte as before.
+TEST(OutputRouting, AHeadlessSessionKeepsNoModelAndSendsTheSame) {
+    OutputDoor shown;
+    shown.makeRemote(true);
+    OutputDoor headless;
+    headless.makeRemote(true);
+    headless.view.headless = true;
+    conversation(shown.door);
+    conversation(headless.door);
+    localNotice(headless.door, "a notice");
+    EXPECT_EQ(headless.serial.sent, shown.serial.sent);
+    EXPECT_EQ(headless.screen(Console::rows), "");
+    EXPECT_EQ(headless.door.console.cursorRow(), 1);
+    EXPECT_EQ(headless.door.console.cursorCol(), 1);
+    EXPECT_NE(shown.screen(), "");
+}
+
 struct SendCase {
     const char* label;
     std::function<void(Door&)> action;
