@@ -29,6 +29,7 @@ std::string environmentText(const char* name) {
 // The BBS did not say; the sysop is told and the session goes on with 0.
 void reportMissing(Door& door, std::string_view variable) {
     localNotice(door, "Environment variable " + std::string(variable) + " is missing - SEE DOC");
+    logEvent(door, "setting " + std::string(variable) + " missing: taken as 0");
 }
 
 std::string timeOfDay(const LocalTime& t) {
@@ -47,6 +48,16 @@ std::int16_t settingNumber(std::string_view name, const std::string& value) {
         return toInt16(parseNumber(value));
     } catch (const DoorError& error) {
         throw DoorError{error.code, std::string(name) + "=" + value + ": the value does not fit -32768 to 32767"};
+    }
+}
+
+// The drop file's port speed as a number; one that does not fit names its file for the log.
+std::int32_t portSpeedNumber(const Door& door) {
+    try {
+        return toInt32(parseNumber(door.caller.portSpeed));
+    } catch (const DoorError& error) {
+        throw DoorError{error.code, "port speed \"" + door.caller.portSpeed + "\" of " + door.dropFileName +
+                                        ": the value does not fit a 32-bit number"};
     }
 }
 
@@ -112,7 +123,7 @@ void openSession(Door& door) {
     if (door.caller.connectionType == "LOCAL") {
         door.term.commPort = 0;
     } else {
-        std::int32_t speed = toInt32(parseNumber(door.caller.portSpeed));
+        std::int32_t speed = portSpeedNumber(door);
         const std::int16_t fossil = door.config.useFossil ? 1 : 0;
         if (fossil != 0) speed = 0;  // the driver keeps the speed the BBS left it at
         // A negative number names neither a port nor an address: refuse rather than guess.

@@ -5,10 +5,12 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
+#include "records/event_log.h"
 #include "records/keyboard.h"
 #include "records/serial_kit.h"
 
@@ -96,13 +98,21 @@ private:
     bool lossRecorded_ = false;
 };
 
+// Keeps every event of the log, in order.
+class RecordingLog : public EventLog {
+public:
+    std::vector<std::string> lines;
+    void writeLine(std::string_view event) override { lines.emplace_back(event); }
+};
+
 // A Door on fakes, wired together, with readers for the screen model.
 struct TestDoor {
     FakeClock clock;
     FakeKeyboard keyboard;
     NullView view;
     ScriptedSerial serial;
-    Door door{Host{clock, keyboard, view, serial}};
+    RecordingLog log;
+    Door door{Host{clock, keyboard, view, serial, log}};
 
     TestDoor();
     // A remote session on port 1 (the handler armed), with or without colour.

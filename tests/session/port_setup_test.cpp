@@ -189,18 +189,52 @@ TEST_F(OpenSession, MissingVariablesAreToldOnTheLocalScreen) {
     EXPECT_EQ(other.screen(), "\nEnvironment variable WCPORTID is missing - SEE DOC") << "empty counts as missing";
 }
 
+TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
+    const std::string rest = ", speed 2400, 30 minutes left (authorized until 14:33), page length 23, colour off";
+    struct Case {
+        const char* connection;
+        std::map<std::string, std::string> vars;
+        std::vector<std::string> events;
+    };
+    const Case cases[] = {
+        {"LOCAL", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, {"session start: DOOR.SYS read, caller \"ANNE TESTER\", local" + rest}},
+        {"REMOTE", {{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"ZANDROFT_COM2", "stdio"}},
+         {"session start: DOOR.SYS read, caller \"ANNE TESTER\", remote on COM2 (stdio), port speed \"19200\"" + rest}},
+        {"REMOTE", {{"WCIRQID", "3"}},
+         {"setting WCPORTID missing: taken as 0",
+          "session start: DOOR.SYS read, caller \"ANNE TESTER\", remote, but no port is named (WCPORTID, COMBASE): "
+          "run as a local session" + rest}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.connection);
+        clearEnvironment();
+        setEnvironment(c.vars);
+        TestDoor one;
+        one.door.caller = t.door.caller;
+        one.door.caller.connectionType = c.connection;
+        one.door.caller.minutesLeft = 30;
+        one.door.caller.pageLength = 23;
+        one.door.dropFileName = "DOOR.SYS";
+        openSession(one.door);
+        EXPECT_EQ(one.log.lines, c.events);
+    }
+    unsetenv("ZANDROFT_COM2");
+}
+
 TEST_F(OpenSession, NumbersBeyondTheirRangeOverflow) {
     struct Case {
         std::map<std::string, std::string> vars;
         std::string portSpeed;
+        std::string detail;  // what the log is told failed
     };
     const Case cases[] = {
-        {{{"WCPORTID", "40000"}}, "2400"},
-        {{{"WCPORTID", "1"}, {"WCIRQID", "-40000"}}, "2400"},
-        {{{"WCPORTID", "1"}, {"COMBASE", "&H10000"}}, "2400"},
-        {{{"WCPORTID", "1"}, {"COMBASE", "32767.5"}}, "2400"},
-        {{{"WCPORTID", "1"}}, "9999999999"},
+        {{{"WCPORTID", "40000"}}, "2400", "WCPORTID=40000: the value does not fit -32768 to 32767"},
+        {{{"WCPORTID", "1"}, {"WCIRQID", "-40000"}}, "2400", "WCIRQID=-40000: the value does not fit -32768 to 32767"},
+        {{{"WCPORTID", "1"}, {"COMBASE", "&H10000"}}, "2400", "COMBASE=&H10000: the value does not fit -32768 to 32767"},
+        {{{"WCPORTID", "1"}, {"COMBASE", "32767.5"}}, "2400", "COMBASE=32767.5: the value does not fit -32768 to 32767"},
+        {{{"WCPORTID", "1"}}, "9999999999", "port speed \"9999999999\" of DOOR.SYS: the value does not fit a 32-bit number"},
     };
+    t.door.dropFileName = "DOOR.SYS";
     for (const Case& c : cases) {
         clearEnvironment();
         setEnvironment(c.vars);
@@ -210,6 +244,7 @@ TEST_F(OpenSession, NumbersBeyondTheirRangeOverflow) {
             ADD_FAILURE() << "no overflow for speed " << c.portSpeed;
         } catch (const DoorError& error) {
             EXPECT_EQ(error.code, errorCode::overflow);
+            EXPECT_EQ(error.detail, c.detail);
         }
         EXPECT_EQ(t.serial.openCalls, 0);
         EXPECT_FALSE(t.door.carrierHandlerArmed);
