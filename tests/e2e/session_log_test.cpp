@@ -2,6 +2,7 @@
 // with the caller on a socket pair, as a Linux host hands it over on standard input and output.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -300,6 +301,17 @@ TEST(SessionLog, ALogThatCannotBeOpenedLeavesTheSessionRunning) {
     ASSERT_TRUE(door.caller->waitFor("  Returning to main menu.")) << visible(door.caller->received);
     EXPECT_EQ(door.process->waitForExit(), 0);
     EXPECT_EQ(door.caller->received.find("ZANDROFT_LOG"), std::string::npos) << visible(door.caller->received);
+}
+
+TEST(SessionLog, WithoutZandroftLogNothingIsWritten) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration(crlf({"HEADERLINES=99999"})));  // an error, the most there is to say
+    node.write("DOOR.SYS", remoteDoorSys());
+    const auto before = std::distance(std::filesystem::directory_iterator(node.path), {});
+    unsetenv("ZANDROFT_LOG");
+    DoorProcess door(node.path, {"ZANDROFT_DRIVE_C=" + node.path});
+    ASSERT_EQ(door.waitForExit(), 0);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(node.path), {}), before);
 }
 
 TEST(SharedConfiguration, ZandroftCfgNamesAFileOutsideTheNodeDirectory) {

@@ -229,6 +229,9 @@ TEST(ReadConfiguration, ListPathMustStartAtADriveRoot) {
         EXPECT_EQ(loaded.config.listPath, c.listPath) << c.lines.front();
         EXPECT_EQ(loaded.flags.configBadFormat, c.badFormat) << c.lines.front();
     }
+    // The log is told of the first malformed line, the one that made the file wrong.
+    const Loaded twice = load({"BBSNAME=Board", "LISTPATH=LISTS", "LISTPATH=\\OTHER"});
+    EXPECT_EQ(twice.flags.detail, "LISTPATH=LISTS on line 2 of ZANDROFT.CFG: not a drive, a colon and a backslash");
 }
 
 TEST(ReadConfiguration, EntryFieldsGoToTheLatestOpenedEntry) {
@@ -303,6 +306,7 @@ TEST(ReadConfiguration, NumberOutOfRangeIsOverflow) {
             ADD_FAILURE() << line << " gave no error";
         } catch (const DoorError& e) {
             EXPECT_EQ(e.code, errorCode::overflow) << line;
+            EXPECT_EQ(e.detail, std::string(line) + " on line 2 of ZANDROFT.CFG: the value does not fit -32768 to 32767");
         }
     }
 }
