@@ -2,10 +2,15 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD  ?= build-fuzz
+FUZZ_SECONDS ?= 60
 PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 
-.PHONY: all test test-plain test-asan demo bench install clean
+FUZZ_TARGETS := $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
+HAVE_CLANG   := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
+
+.PHONY: all test test-plain test-asan test-fuzz fuzz fuzz-build demo bench install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -19,8 +24,13 @@ $(ASAN_BUILD)/CMakeCache.txt:
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DZANDROFT_BENCH=ON -DZANDROFT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 
-# Every test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-plain test-asan
+# The fuzz targets need clang and libFuzzer, so they have a build of their own.
+$(FUZZ_BUILD)/CMakeCache.txt:
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DZANDROFT_FUZZ=ON -DZANDROFT_TESTS=OFF -DZANDROFT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+# Each fuzz target over its seed corpus, then every test, then every test again under
+# AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-fuzz test-plain test-asan
 
 test-plain: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -28,6 +38,30 @@ test-plain: all
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-fuzz:
+ifeq ($(HAVE_CLANG),yes)
+	$(MAKE) fuzz-build
+	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+else
+	@echo "clang++ is not installed: the fuzz targets' corpora are not run"
+endif
+
+fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# Each target for FUZZ_SECONDS (make -j runs them side by side). New inputs go to the build's own
+# corpus, crashes to $(FUZZ_BUILD)/crashes; copy a crash into tests/fuzz/corpus/<target>/ once it
+# is fixed, so that make test checks it for ever.
+fuzz: $(addprefix fuzz-run-,$(FUZZ_TARGETS))
+
+fuzz-run-%: fuzz-build
+	@mkdir -p $(FUZZ_BUILD)/corpus/$* $(FUZZ_BUILD)/crashes
+	@echo "fuzzing $* for $(FUZZ_SECONDS) s, log in $(FUZZ_BUILD)/$*.log"
+	@$(FUZZ_BUILD)/fuzz/$* -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
+		-artifact_prefix=$(FUZZ_BUILD)/crashes/$*- $(FUZZ_BUILD)/corpus/$* tests/fuzz/corpus/$* \
+		> $(FUZZ_BUILD)/$*.log 2>&1 || { tail -40 $(FUZZ_BUILD)/$*.log; exit 1; }
+	@echo "$*: $$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_BUILD)/$*.log) runs, nothing found"
 
 demo: all
 	cd examples/node && ZANDROFT_DRIVE_C="$(CURDIR)/examples" ../../$(BUILD)/zandroft
@@ -40,4 +74,4 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
