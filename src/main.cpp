@@ -17,9 +17,10 @@
 
 int main() {
     signals::install();
-    const bool headless = callerOnStdio() || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
+    const bool stdioCaller = callerOnStdio();
+    const bool headless = stdioCaller || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
     SystemClock clock;
-    TtyConsole tty(headless);
+    TtyConsole tty(headless, stdioCaller);
     std::unique_ptr<SerialKit> kit = makeLinuxSerialKit();
     const std::string logPath = logFileSetting();
     LogOpening logOpening = logPath.empty() ? LogOpening{} : openLogFile(logPath);

@@ -12,6 +12,7 @@
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "records/keyboard.h"
 #include "records/program_constants.h"
 #include "records/serial_kit.h"
 #include "search/list_files.h"
@@ -31,8 +32,31 @@ namespace {
 // Where the loop of menus stands; each step names what runs next.
 enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt, statePrompt, keyWordPrompt, search };
 
+// A session that can never get a key would wait for ever: it ends now, and the log (and
+// standard error, where the sysop may read it) says why.
+int endWithoutKeyboard(Door& door, const std::string& why) {
+    const std::string note = "a local session has no keyboard and ends at once: " + why +
+                             " (a caller on a port needs WCPORTID, and a drop file that does not make the session local)";
+    logEvent(door, note);
+    door.host.view.noteWithoutScreen(note);
+    return endSession(door);
+}
+
+// The sysop's terminal as it was set up: a fallback for an unknown terminal type is logged; a
+// terminal that nothing can draw on ends the session before anything else happens.
+std::optional<int> checkSysopTerminal(Door& door) {
+    if (std::string type = door.host.view.fallbackType(); !type.empty())
+        logEvent(door, "the terminal type is unknown to the system: the local screen uses " + type);
+    if (std::string failure = door.host.view.failure(); !failure.empty()) {
+        logEvent(door, failure + "; the session ends at once");
+        return endSession(door);
+    }
+    return std::nullopt;
+}
+
 // Start-up up to the welcome; a start-up failure ends here with its exit status.
 std::optional<int> startUp(Door& door) {
+    if (std::optional<int> ended = checkSysopTerminal(door)) return ended;
     const ConfigLocation configFile = locateConfigFile();
     if (!configFile.found) {
         door.flags.configMissing = true;
@@ -63,6 +87,10 @@ std::optional<int> startUp(Door& door) {
     if (door.flags.fossilFailed) {
         door.term.commPort = 0;  // the port counts as not open: no wait, no close
         return reportFatal(door);
+    }
+    // On DOS a keyboard was always there; on Linux a local session may have none at all.
+    if (!door.term.remote()) {
+        if (std::string why = door.host.keyboard.noKeysReason(); !why.empty()) return endWithoutKeyboard(door, why);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <term.h>
 #include <unistd.h>
 
@@ -131,8 +132,14 @@ struct TtyConsole::Impl {
     std::uint64_t drawnBells = 0;
     SteadyClock::time_point lastDraw{};
     std::string savedLocale;
+    bool headless = false;
+    bool callerOnStdio = false;
+    std::string usedInstead;  // the fallback terminal type drawn with, if any
+    std::string failure;      // why curses could not start on a terminal that is there
 
-    void start();
+    void start(const std::vector<std::string>& fallbackTypes);
+    bool openTerminal(const std::vector<std::string>& fallbackTypes);
+    bool stderrIsCallersLine() const;
     void setUpColours();
     short pairFor(int fg, int bg) const;
     void putCell(int row, int col, const Cell& cell) const;
@@ -143,17 +150,16 @@ struct TtyConsole::Impl {
     void finish();
 };
 
-void TtyConsole::Impl::start() {
+void TtyConsole::Impl::start(const std::vector<std::string>& fallbackTypes) {
     const char* current = std::setlocale(LC_CTYPE, nullptr);
     savedLocale = current != nullptr ? current : "C";
     // Only for curses' wide output: no text of the door goes through the locale. The code page
     // glyphs need UTF-8; a host that starts the door with no locale set still gets them.
     std::setlocale(LC_CTYPE, "");
     if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
-    if (newterm(nullptr, stdout, stdin) == nullptr) {
+    if (!openTerminal(fallbackTypes)) {
         std::setlocale(LC_CTYPE, savedLocale.c_str());
-        const char* type = std::getenv("TERM");
-        std::fprintf(stderr, "zandroft: no local screen on terminal type %s\n", type != nullptr ? type : "(unset)");
+        writeAll(STDERR_FILENO, "zandroft: " + failure + "\n");
         return;
     }
     cbreak();
@@ -181,6 +187,22 @@ void TtyConsole::Impl::start() {
     if (std::get_terminate() != terminateWithTerminalBack) {
         previousTerminate = std::set_terminate(terminateWithTerminalBack);
     }
+}
+
+// Curses on the terminal's own type, or else on the first fallback that the system knows.
+bool TtyConsole::Impl::openTerminal(const std::vector<std::string>& fallbackTypes) {
+    if (newterm(nullptr, stdout, stdin) != nullptr) return true;
+    for (const std::string& type : fallbackTypes) {
+        if (newterm(type.c_str(), stdout, stdin) != nullptr) {
+            usedInstead = type;
+            return true;
+        }
+    }
+    const char* own = std::getenv("TERM");
+    failure = "no local screen: the system knows neither the terminal type " +
+              std::string(own != nullptr ? own : "(TERM unset)");
+    for (const std::string& type : fallbackTypes) failure += ", nor " + type;
+    return false;
 }
 
 void TtyConsole::Impl::setUpColours() {
@@ -268,8 +290,24 @@ void TtyConsole::Impl::finish() {
     std::setlocale(LC_CTYPE, savedLocale.c_str());
 }
 
-TtyConsole::TtyConsole(bool headless) : impl_(std::make_unique<Impl>()) {
-    if (!headless) impl_->start();
+// With the caller on standard input and output, a host usually hands over standard error on
+// the same line; one that sends it elsewhere (a file) gets the notices there.
+bool TtyConsole::Impl::stderrIsCallersLine() const {
+    if (!callerOnStdio) return false;
+    struct stat err {};
+    if (fstat(STDERR_FILENO, &err) != 0) return true;  // nowhere to write anyway
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+        struct stat other {};
+        if (fstat(fd, &other) == 0 && other.st_dev == err.st_dev && other.st_ino == err.st_ino) return true;
+    }
+    return false;
+}
+
+TtyConsole::TtyConsole(bool headless, bool callerOnStdio, const std::vector<std::string>& fallbackTypes)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->headless = headless;
+    impl_->callerOnStdio = callerOnStdio;
+    if (!headless) impl_->start(fallbackTypes);
 }
 
 TtyConsole::~TtyConsole() { restore(); }
@@ -327,6 +365,24 @@ void TtyConsole::waitForInput(int lineHandle, int timeoutMs) {
         ((seen & POLLIN) != 0 && bytesWaiting(STDIN_FILENO) == 0)) {
         impl_->inputOpen = false;
     }
+}
+
+std::string TtyConsole::noKeysReason() const {
+    if (impl_->active) return impl_->inputOpen ? std::string() : "the sysop's terminal hung up";
+    if (!impl_->failure.empty()) return impl_->failure;
+    if (impl_->callerOnStdio) return "standard input and output are the caller's line (a ZANDROFT_COMn setting is stdio)";
+    if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
+    if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
+    return "no local screen";
+}
+
+std::string TtyConsole::fallbackType() const { return impl_->usedInstead; }
+
+std::string TtyConsole::failure() const { return impl_->failure; }
+
+void TtyConsole::noteWithoutScreen(std::string_view text) {
+    if (impl_->active || impl_->stderrIsCallersLine()) return;
+    writeAll(STDERR_FILENO, "zandroft: " + std::string(text) + "\n");
 }
 
 void TtyConsole::restore() {

@@ -5,16 +5,24 @@
 // the routines above.
 
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "records/console_view.h"
 #include "records/keyboard.h"
 
+// The terminal types tried, in order, when the sysop's TERM is one the system does not know.
+inline const std::vector<std::string> fallbackTerminalTypes = {"ansi", "vt100"};
+
 // The sysop's terminal through ncursesw: the console model drawn at the top left, keys read
 // without waiting. Headless (no terminal, or the caller is on standard input and output):
-// nothing is drawn and no key comes.
+// nothing is drawn and no key comes. With callerOnStdio, standard error may be the caller's
+// line too, and then no notice goes there.
 class TtyConsole : public ConsoleView, public Keyboard {
 public:
-    explicit TtyConsole(bool headless);
+    explicit TtyConsole(bool headless, bool callerOnStdio = false,
+                        const std::vector<std::string>& fallbackTypes = fallbackTerminalTypes);
     ~TtyConsole() override;
     TtyConsole(const TtyConsole&) = delete;
     TtyConsole& operator=(const TtyConsole&) = delete;
@@ -24,6 +32,10 @@ public:
     bool drawsNothing() const override;
     std::string poll() override;
     void waitForInput(int lineHandle, int timeoutMs) override;
+    std::string noKeysReason() const override;
+    std::string fallbackType() const override;
+    std::string failure() const override;
+    void noteWithoutScreen(std::string_view text) override;
 
     // Gives the terminal back as found, the last screen left in view; safe to call twice.
     void restore();

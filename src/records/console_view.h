@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <string_view>
 
 class Console;
 
@@ -12,4 +14,14 @@ public:
     virtual void flush(const Console& console) = 0;
     // True when nothing is ever drawn (no terminal for the sysop): the model need not be fed.
     virtual bool drawsNothing() const { return false; }
+
+    // The terminal type drawn with in place of an unknown one, for the sysop's log; empty when
+    // the terminal's own type served or nothing is drawn.
+    virtual std::string fallbackType() const { return {}; }
+    // Why the sysop's terminal is there but cannot be drawn on (no terminal type that the
+    // system knows); empty otherwise. Such a session ends at once.
+    virtual std::string failure() const { return {}; }
+    // A notice for the sysop where no local screen shows it: on standard error, unless that is
+    // the caller's line. Nothing happens while the screen is drawn.
+    virtual void noteWithoutScreen(std::string_view) {}
 };

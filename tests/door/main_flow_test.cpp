@@ -5,12 +5,17 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fakes/fake_host.h"
 #include "host/scratch_dir.h"
+#include "records/event_log.h"
 #include "session/node_dir.h"
 
 namespace {
@@ -208,6 +213,108 @@ TEST_F(MainFlow, BadListPathIsReportedOnlyAfterTheWholeFileWasRead) {
     EXPECT_EQ(run(overflow, ""), 0);
     EXPECT_NE(overflow.screen().find("Error type: 6  has occurred."), std::string::npos) << overflow.screen();
     EXPECT_EQ(overflow.screen().find("wrong format"), std::string::npos);
+}
+
+// The sysop's side of a host set up the way a trial found it: what the log and the notices got.
+class RecordingLog : public EventLog {
+public:
+    std::vector<std::string> lines;
+    void writeLine(std::string_view event) override { lines.emplace_back(event); }
+    bool mentions(const std::string& part) const {
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+};
+
+class KeylessKeyboard : public FakeKeyboard {
+public:
+    std::string noKeysReason() const override { return "standard input is not a terminal"; }
+};
+
+class SysopView : public NullView {
+public:
+    std::string usedInstead;
+    std::string broken;
+    std::vector<std::string> notes;
+    std::string fallbackType() const override { return usedInstead; }
+    std::string failure() const override { return broken; }
+    void noteWithoutScreen(std::string_view text) override { notes.emplace_back(text); }
+};
+
+// Runs the door on its own host parts; the exit status (-1 when the door waited for a key that
+// never came) and the whole screen.
+std::pair<int, std::string> runOn(FakeClock& clock, Keyboard& keyboard, ConsoleView& view, SerialKit& kit,
+                                  EventLog& log) {
+    Door door{Host{clock, keyboard, view, kit, log}};
+    int status = -1;
+    try {
+        status = runDoor(door);
+    } catch (const ScriptExhausted&) {
+    }
+    std::string screen;
+    for (int r = 1; r <= 25; ++r) {
+        for (int c = 1; c <= 80; ++c) screen.push_back(static_cast<char>(door.console.cell(r, c).ch));
+    }
+    return {status, screen};
+}
+
+TEST_F(MainFlow, ALocalSessionWithoutAKeyboardEndsAtOnce) {
+    TestDoor t;
+    KeylessKeyboard keyboard;
+    SysopView view;
+    RecordingLog log;
+    auto [status, screen] = runOn(t.clock, keyboard, view, t.serial, log);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(keyboard.waits, 0) << "no wait for a key that cannot come";
+    EXPECT_EQ(screen.find("Welcome"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("  Returning to main menu."), std::string::npos) << screen;
+    EXPECT_TRUE(log.mentions("no keyboard")) << "the log says why";
+    EXPECT_TRUE(log.mentions("standard input is not a terminal"));
+    ASSERT_EQ(view.notes.size(), 1u);
+    EXPECT_NE(view.notes[0].find("standard input is not a terminal"), std::string::npos);
+    EXPECT_EQ(t.clock.sleeps, 0) << "no pause on the way out";
+}
+
+TEST_F(MainFlow, ARemoteSessionNeedsNoKeyboard) {
+    const char* saved = std::getenv("WCPORTID");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("WCPORTID", "1", 1);
+    write("DOOR.SYS", crlf({"COM1:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER"}));
+    TestDoor t;
+    KeylessKeyboard keyboard;
+    SysopView view;
+    RecordingLog log;
+    auto [status, screen] = runOn(t.clock, keyboard, view, t.serial, log);
+    if (saved != nullptr) setenv("WCPORTID", previous.c_str(), 1);
+    else unsetenv("WCPORTID");
+    EXPECT_EQ(status, -1) << "waiting for the caller at the list menu";
+    EXPECT_NE(t.serial.sent.find(" Which list would you like to search:"), std::string::npos);
+    EXPECT_FALSE(log.mentions("no keyboard"));
+}
+
+TEST_F(MainFlow, TheSysopsTerminalTypeIsLoggedWhenAFallbackDrawsAndEndsTheSessionWhenNoneCan) {
+    TestDoor fallback;
+    SysopView view;
+    view.usedInstead = "ansi";
+    RecordingLog log;
+    auto [status, screen] = runOn(fallback.clock, fallback.keyboard, view, fallback.serial, log);
+    EXPECT_EQ(status, -1) << "the session goes on";
+    EXPECT_NE(screen.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << screen;
+    EXPECT_TRUE(log.mentions("uses ansi"));
+
+    std::remove("ZANDROFT.CFG");  // not even looked for
+    TestDoor none;
+    SysopView broken;
+    broken.broken = "no local screen: the system knows neither the terminal type unknownterm, nor ansi";
+    RecordingLog brokenLog;
+    auto [ended, last] = runOn(none.clock, none.keyboard, broken, none.serial, brokenLog);
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(none.keyboard.waits, 0);
+    EXPECT_EQ(last.find("Unable to locate configuration file"), std::string::npos) << last;
+    EXPECT_NE(last.find("  Returning to main menu."), std::string::npos) << last;
+    EXPECT_TRUE(brokenLog.mentions("unknownterm"));
 }
 
 // A keyboard that fails the way an unexpected fault in the host would.

@@ -1,9 +1,13 @@
-// What the sysop's terminal keeps and shows: the last screen after the door, the status rows.
+// The sysop's terminal: what the last screen keeps, what the status rows show, an unknown
+// terminal type, and a local session with no terminal to type on.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "door_process.h"
 #include "node_fixture.h"
 #include "tmux_session.h"
 
@@ -76,6 +80,37 @@ TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows
     tty.type("0");
     tty.press("Enter");
     EXPECT_EQ(tty.waitForExit(), 0);
+}
+
+TEST_F(SysopTerminal, AnUnknownTerminalTypeFallsBackToOneTheSystemHas) {
+    TmuxSession tty(node.path, {"TERM=unknownterm", "LC_ALL=C.UTF-8"});
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    EXPECT_NE(tty.capture().find(" Welcome, ANNE, to Zandroft"), std::string::npos) << tty.capture();
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+    EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+}
+
+// No terminal at all: standard input and output are /dev/null, or the caller's line while the
+// session runs local (WCPORTID forgotten). Either way no key can come.
+TEST(LocalSessionWithoutKeyboard, EndsAtOnceWithStatusZero) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT"}));
+    node.write("DOOR.SYS", localDoorSys("ANNE TESTER"));
+    DoorProcess noTerminal(node.path, {});
+    EXPECT_EQ(noTerminal.waitForExit(5), 0);
+
+    node.write("DOOR.SYS", crlf({"COM1:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER"}));
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    DoorProcess forgotten(node.path, {"ZANDROFT_COM1=stdio"}, pair[1]);
+    close(pair[1]);
+    EXPECT_EQ(forgotten.waitForExit(5), 0);
+    CallerEnd caller(pair[0]);
+    caller.drain(0.2);
+    EXPECT_EQ(caller.received, "") << "a local session sends the caller nothing: " << visible(caller.received);
+    close(pair[0]);
 }
 
 }  // namespace

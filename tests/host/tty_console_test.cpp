@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "child_process.h"
@@ -139,6 +140,70 @@ TEST(TtyConsoleOnATerminal, AKeyTypedWakesTheWaitAndIsReadOnce) {
                   return 0;
               }),
               0);
+}
+
+TEST(TtyConsoleOnATerminal, AnUnknownTerminalTypeFallsBackToOneTheSystemKnows) {
+    EXPECT_EQ(onAPty([](int master) {
+                  setenv("TERM", "unknownterm", 1);
+                  std::thread drain([master] {
+                      char buffer[4096];
+                      while (read(master, buffer, sizeof buffer) > 0) {
+                      }
+                  });
+                  drain.detach();
+                  TtyConsole tty(false);
+                  if (tty.fallbackType() != "ansi") return 1;
+                  if (!tty.failure().empty() || !tty.noKeysReason().empty()) return 2;
+                  tty.restore();
+                  return 0;
+              }),
+              0);
+}
+
+TEST(TtyConsoleOnATerminal, WithNoTypeKnownThereIsNoScreenAndNoKey) {
+    EXPECT_EQ(onAPty([](int) {
+                  setenv("TERM", "unknownterm", 1);
+                  const int devNull = open("/dev/null", O_WRONLY);
+                  dup2(devNull, STDERR_FILENO);  // the door's own notice goes there
+                  TtyConsole tty(false, false, {"nosuchterm"});
+                  const std::string failure = tty.failure();
+                  if (failure.find("unknownterm") == std::string::npos) return 1;
+                  if (failure.find("nosuchterm") == std::string::npos) return 2;
+                  if (tty.noKeysReason() != failure) return 3;
+                  if (!tty.fallbackType().empty()) return 4;
+                  return 0;
+              }),
+              0);
+}
+
+// What a headless console's notice leaves on standard error, run in a child whose standard
+// input and output are a line and whose standard error is that line or a pipe of its own.
+std::string noticeOnStderr(bool callerOnStdio, bool stderrOnTheCallersLine) {
+    int captured[2];
+    if (pipe(captured) != 0) return "no pipe";
+    const int status = runInChild([&] {
+        int line[2];
+        if (pipe(line) != 0) return 90;
+        dup2(line[0], STDIN_FILENO);
+        dup2(line[1], STDOUT_FILENO);
+        dup2(stderrOnTheCallersLine ? line[1] : captured[1], STDERR_FILENO);
+        TtyConsole tty(true, callerOnStdio);
+        tty.noteWithoutScreen("a note for the sysop");
+        return 0;
+    });
+    close(captured[1]);
+    std::string text;
+    char buffer[256];
+    fcntl(captured[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = read(captured[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
+    close(captured[0]);
+    return status == 0 ? text : "child failed";
+}
+
+TEST(HeadlessTtyConsole, ANoticeGoesToStandardErrorUnlessThatIsTheCallersLine) {
+    EXPECT_EQ(noticeOnStderr(false, false), "zandroft: a note for the sysop\n");
+    EXPECT_EQ(noticeOnStderr(true, false), "zandroft: a note for the sysop\n") << "a host that logs standard error";
+    EXPECT_EQ(noticeOnStderr(true, true), "") << "never to the caller";
 }
 
 }  // namespace
