@@ -1,6 +1,7 @@
 #include "door/main_flow.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -35,9 +36,9 @@ enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt
 // A session that can never get a key would wait for ever: it ends now, and the log (and
 // standard error, where the sysop may read it) says why.
 int endWithoutKeyboard(Door& door, const std::string& why) {
-    const std::string note = "a local session has no keyboard and ends at once: " + why +
-                             " (a caller on a port needs WCPORTID, and a drop file that does not make the session local)";
-    logEvent(door, note);
+    const std::string note = "a local session with no keyboard ends at once: " + why +
+                             "; a caller on a port needs WCPORTID set and a drop file that does not make the session local";
+    logEvent(door, "way out: " + note);
     door.host.view.noteWithoutScreen(note);
     return endSession(door);
 }
@@ -45,10 +46,13 @@ int endWithoutKeyboard(Door& door, const std::string& why) {
 // The sysop's terminal as it was set up: a fallback for an unknown terminal type is logged; a
 // terminal that nothing can draw on ends the session before anything else happens.
 std::optional<int> checkSysopTerminal(Door& door) {
-    if (std::string type = door.host.view.fallbackType(); !type.empty())
-        logEvent(door, "the terminal type is unknown to the system: the local screen uses " + type);
+    if (std::string type = door.host.view.fallbackType(); !type.empty()) {
+        const char* own = std::getenv("TERM");
+        logEvent(door, "the terminal type " + std::string(own != nullptr ? own : "") +
+                           " (TERM) is unknown to the system: the local screen uses " + type);
+    }
     if (std::string failure = door.host.view.failure(); !failure.empty()) {
-        logEvent(door, failure + "; the session ends at once");
+        logEvent(door, "way out: " + failure + "; the session ends at once");
         return endSession(door);
     }
     return std::nullopt;

@@ -189,11 +189,23 @@ void TtyConsole::Impl::start(const std::vector<std::string>& fallbackTypes) {
     }
 }
 
+namespace {
+// Whether the system describes this terminal type (null: the one TERM names). Asked of
+// setupterm, which, unlike newterm, leaves nothing allocated when the type is unknown.
+bool typeKnown(const char* type) {
+    int error = 0;
+    TERMINAL* const previous = cur_term;
+    if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
+    del_curterm(set_curterm(previous));
+    return true;
+}
+}  // namespace
+
 // Curses on the terminal's own type, or else on the first fallback that the system knows.
 bool TtyConsole::Impl::openTerminal(const std::vector<std::string>& fallbackTypes) {
-    if (newterm(nullptr, stdout, stdin) != nullptr) return true;
+    if (typeKnown(nullptr) && newterm(nullptr, stdout, stdin) != nullptr) return true;
     for (const std::string& type : fallbackTypes) {
-        if (newterm(type.c_str(), stdout, stdin) != nullptr) {
+        if (typeKnown(type.c_str()) && newterm(type.c_str(), stdout, stdin) != nullptr) {
             usedInstead = type;
             return true;
         }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "door_process.h"
+#include "fakes/shell.h"
 #include "node_fixture.h"
 #include "tmux_session.h"
 
@@ -83,13 +84,17 @@ TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows
 }
 
 TEST_F(SysopTerminal, AnUnknownTerminalTypeFallsBackToOneTheSystemHas) {
-    TmuxSession tty(node.path, {"TERM=unknownterm", "LC_ALL=C.UTF-8"});
+    TmuxSession tty(node.path, {"TERM=unknownterm", "LC_ALL=C.UTF-8", "ZANDROFT_LOG=" + node.path + "/door.log"});
     ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
     EXPECT_NE(tty.capture().find(" Welcome, ANNE, to Zandroft"), std::string::npos) << tty.capture();
     tty.type("0");
     tty.press("Enter");
     EXPECT_EQ(tty.waitForExit(), 0);
     EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+    const std::string log = readWholeFile(node.path + "/door.log");
+    EXPECT_NE(log.find("terminal type unknownterm (TERM) is unknown to the system: the local screen uses ansi"),
+              std::string::npos)
+        << log;
 }
 
 // No terminal at all: standard input and output are /dev/null, or the caller's line while the
@@ -98,15 +103,26 @@ TEST(LocalSessionWithoutKeyboard, EndsAtOnceWithStatusZero) {
     NodeFixture node;
     node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT"}));
     node.write("DOOR.SYS", localDoorSys("ANNE TESTER"));
-    DoorProcess noTerminal(node.path, {});
+    const std::string logSetting = "ZANDROFT_LOG=" + node.path + "/door.log";
+    DoorProcess noTerminal(node.path, {logSetting});
     EXPECT_EQ(noTerminal.waitForExit(5), 0);
+    const std::string log = readWholeFile(node.path + "/door.log");
+    EXPECT_NE(log.find("way out: a local session with no keyboard ends at once: standard input is not a terminal"),
+              std::string::npos)
+        << log;
+    node.remove("door.log");
 
     node.write("DOOR.SYS", crlf({"COM1:", "2400", "8", "1", "19200", "Y", "N", "Y", "Y", "ANNE TESTER"}));
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    DoorProcess forgotten(node.path, {"ZANDROFT_COM1=stdio"}, pair[1]);
+    DoorProcess forgotten(node.path, {"ZANDROFT_COM1=stdio", logSetting}, pair[1]);
     close(pair[1]);
     EXPECT_EQ(forgotten.waitForExit(5), 0);
+    const std::string stdioLog = readWholeFile(node.path + "/door.log");
+    EXPECT_NE(stdioLog.find("no keyboard ends at once: standard input and output are the caller's line"),
+              std::string::npos)
+        << stdioLog;
+    EXPECT_NE(stdioLog.find("needs WCPORTID"), std::string::npos) << stdioLog;
     CallerEnd caller(pair[0]);
     caller.drain(0.2);
     EXPECT_EQ(caller.received, "") << "a local session sends the caller nothing: " << visible(caller.received);
