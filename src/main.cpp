@@ -1,5 +1,7 @@
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +16,20 @@
 #include "records/door.h"
 #include "records/event_log.h"
 #include "records/program_constants.h"
+#include "records/serial_kit.h"
+
+namespace {
+
+// For measuring the kit's batching (the benchmark sets it): the caller's line in figures, on
+// stderr, which a host may have joined to the caller's line, so never unless asked for.
+void reportLineCounts(const SerialKit& kit) {
+    if (std::getenv("ZANDROFT_LINE_COUNTS") == nullptr) return;
+    const LineCounts sent = kit.lineCounts();
+    std::fprintf(stderr, "zandroft: caller line: %llu bytes sent in %llu writes\n",
+                 static_cast<unsigned long long>(sent.bytesSent), static_cast<unsigned long long>(sent.writeCalls));
+}
+
+}  // namespace
 
 int main() {
     signals::install();
@@ -31,6 +47,7 @@ int main() {
     Door door{Host{clock, tty, tty, *kit, log}};
     door.logFailure = logOpening.failure;
     const int status = runDoor(door);
+    reportLineCounts(*kit);
     kit.reset();    // the line back as found
     tty.restore();  // the terminal back, the last screen in view
     return status;
