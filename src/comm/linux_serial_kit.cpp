@@ -30,6 +30,8 @@ constexpr std::size_t sendBatch = 64 * 1024;
 // The longest the oldest gathered byte waits once comCheckCarrier looks, so that the first
 // lines of a search that finds little reach the caller at once.
 constexpr auto sendDelay = std::chrono::milliseconds(50);
+// A batch and the text that filled it; a longer text is never copied.
+constexpr std::size_t pendingRoom = 2 * sendBatch;
 
 enum class SendResult { sent, carrierLost, interrupted };
 
@@ -76,7 +78,9 @@ private:
     bool dead_ = false;         // the carrier is gone for good
     bool lossRecorded_ = false;
     std::deque<std::uint8_t> received_;
-    std::string pending_;  // sent by the door, not yet on the line
+    // Sent by the door, not yet on the line: a plain block, since the append runs for every text.
+    std::unique_ptr<char[]> pending_{new char[pendingRoom]};
+    std::size_t pendingSize_ = 0;
     std::chrono::steady_clock::time_point pendingSince_{};  // when its oldest byte came
     LineCounts counts_;
 };
@@ -94,7 +98,6 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
     }
     stdioLine_ = device.stdio;
     softFlow_ = settings.xonXoff && !line_->isTty();
-    pending_.reserve(2 * sendBatch);
 }
 
 void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
@@ -126,7 +129,7 @@ void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t 
 void LinuxSerialKit::comClose() {
     // Every way out comes through here: what was sent reaches a caller who is still there.
     if (line_ && !dead_) writeOut();
-    pending_.clear();
+    pendingSize_ = 0;
     if (line_) line_->restore();
     line_.reset();
     received_.clear();
@@ -191,7 +194,7 @@ bool LinuxSerialKit::lineHungUp() {
 
 void LinuxSerialKit::comCheckCarrier() {
     if (!line_) return;
-    if (!dead_ && !pending_.empty() && std::chrono::steady_clock::now() - pendingSince_ >= sendDelay) writeOut();
+    if (!dead_ && pendingSize_ > 0 && std::chrono::steady_clock::now() - pendingSince_ >= sendDelay) writeOut();
     if (!dead_ && (carrierGone() || lineHungUp())) dead_ = true;
     if (dead_ || (inputEnded_ && received_.empty())) {
         dead_ = true;
@@ -302,13 +305,14 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size, std::size_t&
 // Puts the gathered bytes on the line. Cut short by SIGTERM, it keeps the rest for the next
 // write-out, so the closing lines still follow in order where the line takes them.
 SendResult LinuxSerialKit::writeOut() {
-    if (pending_.empty()) return SendResult::sent;
+    if (pendingSize_ == 0) return SendResult::sent;
     std::size_t done = 0;
-    const SendResult result = send(pending_.data(), pending_.size(), done);
+    const SendResult result = send(pending_.get(), pendingSize_, done);
     if (result == SendResult::interrupted) {
-        pending_.erase(0, done);
+        std::memmove(pending_.get(), pending_.get() + done, pendingSize_ - done);
+        pendingSize_ -= done;
     } else {
-        pending_.clear();  // sent, or nobody is left to send it to
+        pendingSize_ = 0;  // sent, or nobody is left to send it to
     }
     return result;
 }
@@ -318,13 +322,13 @@ void LinuxSerialKit::comSendText(std::string_view text) {
     // SIGHUP is only a flag: looking at it here costs no call.
     if (dead_ || signals::hangupSeen()) {
         dead_ = true;
-        pending_.clear();
+        pendingSize_ = 0;
         lossRecorded_ = true;
         return;
     }
     if (text.empty()) return;
     // The clock is read once a batch, never once a line.
-    if (pending_.empty()) pendingSince_ = std::chrono::steady_clock::now();
+    if (pendingSize_ == 0) pendingSince_ = std::chrono::steady_clock::now();
     SendResult result = SendResult::sent;
     if (text.size() >= sendBatch) {
         // A long text goes out as it is, after what waited: copying it would only cost memory.
@@ -332,8 +336,12 @@ void LinuxSerialKit::comSendText(std::string_view text) {
         std::size_t done = 0;
         if (result == SendResult::sent) result = send(text.data(), text.size(), done);
     } else {
-        pending_.append(text);
-        if (pending_.size() >= sendBatch) result = writeOut();
+        // Full only when SIGTERM cut a write-out short and the line takes no more: the session is
+        // ending, and the text goes as a text cut short by a signal always went.
+        if (pendingSize_ + text.size() > pendingRoom) return;
+        std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
+        pendingSize_ += text.size();
+        if (pendingSize_ >= sendBatch) result = writeOut();
     }
     if (result == SendResult::carrierLost) lossRecorded_ = true;
 }
