@@ -72,6 +72,16 @@ void emit(const char* sequence) {
     writeAll(STDOUT_FILENO, bytes);
 }
 
+// Whether the system describes this terminal type (null: the one TERM names). Asked of
+// setupterm, which, unlike newterm, leaves nothing allocated when the type is unknown.
+bool typeKnown(const char* type) {
+    int error = 0;
+    TERMINAL* const previous = cur_term;
+    if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
+    del_curterm(set_curterm(previous));
+    return true;
+}
+
 // How many rows from the top the last screen needs: the last row that holds text (a blank with
 // no background colour is none). After a start-up error only the first few rows do.
 int rowsHoldingText(const Console& screen) {
@@ -132,7 +142,6 @@ struct TtyConsole::Impl {
     std::uint64_t drawnBells = 0;
     SteadyClock::time_point lastDraw{};
     std::string savedLocale;
-    bool headless = false;
     bool callerOnStdio = false;
     std::string usedInstead;  // the fallback terminal type drawn with, if any
     std::string failure;      // why curses could not start on a terminal that is there
@@ -188,18 +197,6 @@ void TtyConsole::Impl::start(const std::vector<std::string>& fallbackTypes) {
         previousTerminate = std::set_terminate(terminateWithTerminalBack);
     }
 }
-
-namespace {
-// Whether the system describes this terminal type (null: the one TERM names). Asked of
-// setupterm, which, unlike newterm, leaves nothing allocated when the type is unknown.
-bool typeKnown(const char* type) {
-    int error = 0;
-    TERMINAL* const previous = cur_term;
-    if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
-    del_curterm(set_curterm(previous));
-    return true;
-}
-}  // namespace
 
 // Curses on the terminal's own type, or else on the first fallback that the system knows.
 bool TtyConsole::Impl::openTerminal(const std::vector<std::string>& fallbackTypes) {
@@ -317,7 +314,6 @@ bool TtyConsole::Impl::stderrIsCallersLine() const {
 
 TtyConsole::TtyConsole(bool headless, bool callerOnStdio, const std::vector<std::string>& fallbackTypes)
     : impl_(std::make_unique<Impl>()) {
-    impl_->headless = headless;
     impl_->callerOnStdio = callerOnStdio;
     if (!headless) impl_->start(fallbackTypes);
 }
