@@ -48,8 +48,10 @@ int endWithoutKeyboard(Door& door, const std::string& why) {
 std::optional<int> checkSysopTerminal(Door& door) {
     if (std::string type = door.host.view.fallbackType(); !type.empty()) {
         const char* own = std::getenv("TERM");
-        logEvent(door, "the terminal type " + std::string(own != nullptr ? own : "") +
-                           " (TERM) is unknown to the system: the local screen uses " + type);
+        const std::string why = own != nullptr && *own != '\0'
+                                    ? "the terminal type " + std::string(own) + " (TERM) is unknown to the system"
+                                    : "TERM is not set";
+        logEvent(door, why + ": the local screen uses " + type);
     }
     if (std::string failure = door.host.view.failure(); !failure.empty()) {
         logEvent(door, "way out: " + failure + "; the session ends at once");
