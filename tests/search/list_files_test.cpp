@@ -290,4 +290,30 @@ TEST(ShowListUnavailable, ShowsTheMessageThenSleepsFourSecondsThatNoKeyShortens)
     }
 }
 
+// A clock on which the host's SIGTERM arrives during the first sleep.
+class SignalledClock : public FakeClock {
+public:
+    void sleepFor(std::chrono::nanoseconds duration) override {
+        FakeClock::sleepFor(duration / 4);
+        std::raise(SIGTERM);
+    }
+};
+
+int sleepsOfAnUnavailableListAfterASignal() {
+    signals::install();
+    SignalledClock clock;
+    FakeKeyboard keyboard;
+    NullView view;
+    ScriptedSerial serial;
+    Door door{Host{clock, keyboard, view, serial}};
+    showListUnavailable(door);
+    return clock.sleeps;
+}
+
+// The flag is never cleared, so the case runs in a child process.
+TEST(ShowListUnavailable, ASignalEndsThePauseAtOnce) {
+    EXPECT_EXIT(std::_Exit(sleepsOfAnUnavailableListAfterASignal()), ::testing::ExitedWithCode(1), "")
+        << "the one sleep the signal cut short, and no other";
+}
+
 }  // namespace
