@@ -163,8 +163,13 @@ void runSession(Session& session, const NodeFixture& node) {
     std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4"};
     if (session.pty) {
         callerFd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        if (callerFd < 0 || ::grantpt(callerFd) != 0 || ::unlockpt(callerFd) != 0) return;
-        environment.push_back(std::string("ZANDROFT_COM1=") + ::ptsname(callerFd));
+        char slave[64];
+        // ptsname_r: the sessions start side by side, and ptsname's one buffer would hand a
+        // door another session's line.
+        if (callerFd < 0 || ::grantpt(callerFd) != 0 || ::unlockpt(callerFd) != 0 ||
+            ::ptsname_r(callerFd, slave, sizeof slave) != 0)
+            return;
+        environment.push_back(std::string("ZANDROFT_COM1=") + slave);
     } else {
         int pair[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return;
