@@ -332,4 +332,37 @@ TEST_F(RemoteSession, IdleAtAMenuUsesNoProcessor) {
     EXPECT_EQ(door.waitForExit(), 0);
 }
 
+// A caller who types on and on without Enter: the answer stops at 4,096 characters, the echo
+// too, and backspace and Enter still work there.
+TEST_F(RemoteSession, AnAnswerStopsAtItsCapOnTheRealLine) {
+    std::string typed;
+    for (int i = 0; i < 10'000; ++i) typed += static_cast<char>('A' + i % 26);
+    const std::string kept = typed.substr(0, 4095) + "Z";  // the 4,096th key erased and typed again
+    writeNode("NG", "0");
+    node.write("boards.txt", "BOARD LIST\r\n---\r\n" + kept + "!\r\n" + typed.substr(0, 4095) + "Y\r\n");
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    DoorProcess door(node.path, environment("stdio"), pair[1]);
+    close(pair[1]);
+    CallerEnd caller(pair[0]);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    answerListMenu(caller, "1\r");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("k");
+    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    caller.received.clear();
+    caller.send(typed + "\bZ\r");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received.substr(0, 200));
+    const std::string echo = typed.substr(0, 4096) + "\b \bZ\r\n";
+    EXPECT_EQ(caller.received.substr(0, echo.size()), echo) << "the echo stops at the cap";
+    EXPECT_NE(caller.received.find(kept + "!\r\n"), std::string::npos) << "the answer is what was kept";
+    EXPECT_EQ(caller.received.find(typed.substr(0, 4095) + "Y"), std::string::npos);
+    EXPECT_NE(caller.received.find("  End of search - [SPACE BAR] for menu"), std::string::npos);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    leaveFromModeMenu(caller);
+    EXPECT_EQ(door.waitForExit(), 0);
+    close(pair[0]);
+}
+
 }  // namespace
