@@ -4,6 +4,8 @@
 // Data and interfaces only: no door routine, no Linux code, no system call.
 
 #include <chrono>
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +47,9 @@ struct Door {
     std::int16_t commIrq = 0;
     bool carrierHandlerArmed = false;
     bool ending = false;  // endSession is running: a second interrupt changes nothing
+    // Where lookUp stands: input counted since its last look, and when that look was.
+    std::size_t inputSinceLookUp = 0;
+    std::chrono::steady_clock::time_point lastLookUp{};
     std::chrono::steady_clock::time_point startedAt{};  // the steady clock as the run began
     // Why the log named by ZANDROFT_LOG could not be opened; shown once on the local screen.
     std::string logFailure;

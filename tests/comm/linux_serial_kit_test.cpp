@@ -101,6 +101,26 @@ TEST_P(EveryLine, HangUpFoundWhileWaitingForAKey) {
     EXPECT_TRUE(line.kit->takeCarrierLoss());
 }
 
+// The look during a long silent search: it neither waits nor takes what the caller typed.
+TEST_P(EveryLine, CarrierCheckSeesAHangUpWithoutReading) {
+    CallerLine line(GetParam());
+    line.open();
+    line.type("k");
+    pollfd p{line.kit->waitHandle(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    line.kit->comCheckCarrier();
+    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "a typed key is no hang-up";
+    EXPECT_EQ(line.drainKit(), "k") << "the key is still there to be read";
+
+    line.hangUp();
+    const auto start = std::chrono::steady_clock::now();
+    line.kit->comCheckCarrier();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "the check does not wait";
+    EXPECT_TRUE(line.kit->takeCarrierLoss());
+    EXPECT_EQ(line.kit->comCharWaiting(), 0);
+    EXPECT_TRUE(line.kit->takeCarrierLoss()) << "the line stays lost";
+}
+
 TEST_P(EveryLine, HangUpFoundWhileSending) {
     CallerLine line(GetParam());
     line.open();
