@@ -25,6 +25,7 @@
 #include "session/port_setup.h"
 #include "session/ways_out.h"
 #include "terminal/interrupts.h"
+#include "terminal/look_up.h"
 #include "terminal/output.h"
 #include "text/text_file.h"
 
@@ -71,7 +72,7 @@ std::optional<int> startUp(Door& door) {
         return reportFatal(door);
     }
     {
-        TextFile file(configFile.hostPath);
+        TextFile file(configFile.hostPath, inputWatch(door));
         readConfiguration(file, door.config, door.flags, configFile.hostPath);
     }
     if (door.flags.configBadFormat) return reportFatal(door);

@@ -12,6 +12,7 @@
 #include "records/door_error.h"
 #include "terminal/interrupts.h"
 #include "terminal/kit_calls.h"
+#include "terminal/look_up.h"
 #include "terminal/output.h"
 #include "text/text_file.h"
 
@@ -141,7 +142,7 @@ void showListUnavailable(Door& door) {
 
 std::unique_ptr<TextFile> openListFile(Door& door) {
     try {
-        return std::make_unique<TextFile>(resolveDosPath(listPattern(door)));
+        return std::make_unique<TextFile>(resolveDosPath(listPattern(door)), inputWatch(door));
     } catch (const DoorError& error) {
         logEvent(door, listInWords(door) + " failed to open: " + describeError(error));
     } catch (const std::bad_alloc&) {

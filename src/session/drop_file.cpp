@@ -10,6 +10,7 @@
 #include "records/clock.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "terminal/look_up.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 
@@ -20,8 +21,8 @@ constexpr int maxDropLines = 36;
 // The lines of the file, 1 to 36; a line the file does not have reads as empty text.
 class DropLines {
 public:
-    explicit DropLines(const std::string& dropFileName) : name_(dropFileName) {
-        TextFile file(resolveDosPath(dropFileName));
+    DropLines(Door& door, const std::string& dropFileName) : name_(dropFileName) {
+        TextFile file(resolveDosPath(dropFileName), inputWatch(door));
         for (std::string& slot : slots_) {
             if (file.atEnd()) break;
             file.readTextLine(slot);
@@ -131,7 +132,7 @@ void setColourFields(TerminalState& term, bool colour) {
 }  // namespace
 
 void readDropFile(Door& door, const std::string& dropFileName) {
-    const DropLines lines(dropFileName);
+    const DropLines lines(door, dropFileName);
 
     // Filled aside and stored at the end, so a number that overflows leaves the records as they were.
     CallerSession caller;

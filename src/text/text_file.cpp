@@ -1,60 +1,37 @@
 #include "text/text_file.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 
 #include "records/door_error.h"
+#include "text/line_bytes.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+using namespace lineBytes;
 
 namespace {
 
-constexpr char nul = 0;
-constexpr char lineFeed = 10;
-constexpr char carriageReturn = 13;
-constexpr char endOfFile = 26;
-
-// Big enough that a long list costs few read calls, small enough to stay in the processor's
-// cache while it is scanned (a larger one measured twice as slow); a small file gets a buffer
-// its own size.
-constexpr std::size_t maxBuffer = 64 * 1024;
+// A small file gets a buffer its own size, never less than this.
 constexpr std::size_t minBuffer = 4096;
-
-bool isSpecial(char c) {
-    return c == carriageReturn || c == lineFeed || c == nul || c == endOfFile;
-}
-
-// The first byte in [p, e) that is CR, LF, NUL or 26, or e. Runs of plain text are skipped
-// sixteen bytes at a time: this scan is most of the cost of searching a large list.
-const char* findSpecial(const char* p, const char* e) {
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(carriageReturn);
-    const __m128i lf = _mm_set1_epi8(lineFeed);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i eof = _mm_set1_epi8(endOfFile);
-    while (e - p >= 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                          _mm_or_si128(_mm_cmpeq_epi8(v, zero), _mm_cmpeq_epi8(v, eof)));
-        const int mask = _mm_movemask_epi8(hits);
-        if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
-        p += 16;
-    }
-#endif
-    while (p < e && !isSpecial(*p)) ++p;
-    return p;
-}
+// The watch is asked to look up at least this often.
+constexpr std::size_t lookUpBytes = 64 * 1024;
 
 }  // namespace
 
-TextFile::TextFile(const std::string& hostPath) : file_(hostPath) {
-    capacity_ = maxBuffer;
+void TextFile::FreeBuffer::operator()(char* p) const { std::free(p); }
+
+TextFile::TextFile(const std::string& hostPath, std::unique_ptr<InputWatch> watch, std::size_t blockSize)
+    : watch_(std::move(watch)),
+      file_(hostPath, watch_.get()),
+      blockSize_(std::max<std::size_t>(blockSize, 1)),
+      lookUpStep_(std::min(lookUpBytes, blockSize_)) {
+    capacity_ = blockSize_;
     if (const std::optional<std::size_t> size = file_.regularSize())
-        capacity_ = std::clamp(*size + 1, minBuffer, maxBuffer);
-    buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+        capacity_ = std::clamp(*size + 1, std::min(minBuffer, blockSize_), blockSize_);
+    buffer_.reset(static_cast<char*>(std::malloc(capacity_)));
+    if (!buffer_) throw std::bad_alloc();
 }
 
 TextFile::~TextFile() { close(); }
@@ -62,33 +39,75 @@ TextFile::~TextFile() { close(); }
 void TextFile::close() {
     file_.close();
     ended_ = true;
-    pos_ = end_ = 0;
+    pos_ = end_ = have_ = 0;
 }
 
-// Reads the next block once the current one is used up; false at the end of the bytes.
+// Room behind the bytes kept ([pos_, have_)) for one more block: the kept bytes move to the
+// front, and the buffer grows only for a line longer than it. realloc lets a large buffer grow
+// in place, so that a long line is never held twice.
+void TextFile::makeRoom() {
+    const std::size_t want = std::min(capacity_, blockSize_) / 2 + 1;
+    if (capacity_ - have_ >= want) return;
+    if (pos_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, have_ - pos_);
+        end_ -= pos_;
+        have_ -= pos_;
+        pos_ = 0;
+    }
+    if (capacity_ - have_ >= want) return;
+    const std::size_t grown = std::max(capacity_ * 2, have_ + blockSize_);
+    char* const moved = static_cast<char*>(std::realloc(buffer_.get(), grown));
+    if (moved == nullptr) throw std::bad_alloc();
+    static_cast<void>(buffer_.release());
+    buffer_.reset(moved);
+    capacity_ = grown;
+}
+
+// Brings more bytes into view behind end_, keeping [pos_, end_); false at the end of the bytes.
+// The view moves on 64 KiB at a time however much one read brought, and the watch looks up at
+// every step.
 bool TextFile::fill() {
-    if (bytesDone_ || !file_.isOpen()) return false;
-    const std::size_t count = file_.read(buffer_.get(), capacity_);
-    pos_ = 0;
-    end_ = count;
-    if (count == 0) bytesDone_ = true;
-    return count > 0;
+    if (end_ == have_) {
+        if (bytesDone_ || !file_.isOpen()) return false;
+        if (pos_ == end_) pos_ = end_ = have_ = 0;  // everything read: start again at the front
+        makeRoom();
+        const std::size_t count = file_.read(buffer_.get() + have_, capacity_ - have_);
+        if (count == 0) {
+            bytesDone_ = true;
+            return false;
+        }
+        have_ += count;
+    }
+    const std::size_t step = std::min(have_ - end_, lookUpStep_);
+    end_ += step;
+    if (watch_) watch_->lookUp(step);
+    return true;
 }
 
 // Steps over dropped NUL bytes; false when the bytes run out first.
 bool TextFile::skipNuls() {
     for (;;) {
-        while (pos_ < end_ && buffer_[pos_] == nul) ++pos_;
+        pos_ = static_cast<std::size_t>(lineBytes::skipNuls(buffer_.get() + pos_, buffer_.get() + end_) - buffer_.get());
         if (pos_ < end_) return true;
         if (!fill()) return false;
     }
 }
 
+// A run that ended at a CR could not see the byte after it: an LF there (NULs between dropped)
+// belongs to that line end.
+void TextFile::settleCr() {
+    if (!pendingCr_) return;
+    pendingCr_ = false;
+    if (skipNuls() && buffer_.get()[pos_] == lineFeed) ++pos_;
+}
+
 bool TextFile::atEnd() {
     if (ended_) return true;
+    settleCr();
     // The common case, a plain byte waiting in the buffer, costs no call.
-    if (pos_ < end_ && buffer_[pos_] != nul && buffer_[pos_] != endOfFile) return false;
-    if (!skipNuls() || buffer_[pos_] == endOfFile) ended_ = true;
+    const char* const data = buffer_.get();
+    if (pos_ < end_ && data[pos_] != nul && data[pos_] != endOfFile) return false;
+    if (!skipNuls() || buffer_.get()[pos_] == endOfFile) ended_ = true;
     return ended_;
 }
 
@@ -97,11 +116,11 @@ void TextFile::readTextLine(std::string& line) {
     line.clear();
     for (;;) {
         if (pos_ == end_ && !fill()) return;  // the last line needs no line end
-        const char* const block = buffer_.get();
-        const char* const from = block + pos_;
-        const char* const stop = findSpecial(from, block + end_);
+        const char* const data = buffer_.get();
+        const char* const from = data + pos_;
+        const char* const stop = findSpecial(from, data + end_);
         if (stop != from) line.append(from, static_cast<std::size_t>(stop - from));
-        pos_ = static_cast<std::size_t>(stop - block);
+        pos_ = static_cast<std::size_t>(stop - data);
         if (pos_ == end_) continue;
         const char c = *stop;
         if (c == endOfFile) {
@@ -112,8 +131,8 @@ void TextFile::readTextLine(std::string& line) {
         if (c == nul) continue;
         if (c == lineFeed) return;
         // The CR ends the line; an LF right after it belongs to the line end.
-        if ((pos_ < end_ && buffer_[pos_] != nul) || skipNuls()) {
-            if (buffer_[pos_] == lineFeed) ++pos_;
+        if ((pos_ < end_ && buffer_.get()[pos_] != nul) || skipNuls()) {
+            if (buffer_.get()[pos_] == lineFeed) ++pos_;
         }
         return;
     }
@@ -123,4 +142,34 @@ std::string TextFile::readTextLine() {
     std::string line;
     readTextLine(line);
     return line;
+}
+
+std::string_view TextFile::readLineRun() {
+    if (atEnd()) return {};  // also: the next byte is text or a line end, never NUL or 26
+    // Bytes from pos_ up to here hold no CR, LF, NUL or 26: a long line is scanned once.
+    std::size_t scanned = 0;
+    for (;;) {
+        const char* const data = buffer_.get();
+        const char* const lineFrom = data + pos_;
+        const char* const special = findSpecial(lineFrom + scanned, data + end_);
+        if (special == data + end_) {
+            scanned = end_ - pos_;
+            if (fill()) continue;  // the line goes on past the view
+            // The last line of the file, without a line end.
+            pos_ = end_;
+            return {lineFrom, scanned};
+        }
+        if (*special == nul || *special == endOfFile) {
+            readTextLine(oneLine_);
+            oneLine_ += lineFeed;
+            return oneLine_;
+        }
+        // Every whole line in view, up to the first NUL or 26.
+        const char* const stop = findNulOrEnd(special + 1, data + end_);
+        const char* last = stop - 1;
+        while (*last != lineFeed && *last != carriageReturn) --last;  // ends at special at worst
+        pendingCr_ = *last == carriageReturn;
+        pos_ = static_cast<std::size_t>(last + 1 - data);
+        return {lineFrom, static_cast<std::size_t>(last + 1 - lineFrom)};
+    }
 }

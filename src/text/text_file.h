@@ -1,40 +1,69 @@
 #pragma once
 // text/: the door's text and numbers: text files with DOS or Linux line ends, number parsing,
 // letter case. Files are read only through host/file_reader.h, so text/ makes no system call; it
-// knows nothing of the terminal or the caller.
+// knows nothing of the terminal or the caller: what a long read must look at comes in from above
+// as an InputWatch.
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "host/file_reader.h"
+#include "records/input_watch.h"
 
-// A text file read strictly in sequence: only the buffer and the current line are held.
+// A text file read strictly in sequence. A line ends at CR LF, CR or LF; NUL bytes are dropped,
+// a character 26 ends the file and a line has no length limit. Only the buffer and the current
+// line are held.
 class TextFile {
 public:
+    // Bytes asked of the file at a time.
+    static constexpr std::size_t defaultBlockSize = 256 * 1024;
+
     // Opens a host path for reading; throws DoorError with the DOS-style code for the failure.
-    explicit TextFile(const std::string& hostPath);
+    // The watch is asked to look up for every 64 KiB of input (and whenever a wait for a FIFO's
+    // bytes ends). Tests give a small block size to put block ends where they want them.
+    explicit TextFile(const std::string& hostPath, std::unique_ptr<InputWatch> watch = nullptr,
+                      std::size_t blockSize = defaultBlockSize);
     ~TextFile();
     TextFile(const TextFile&) = delete;
     TextFile& operator=(const TextFile&) = delete;
 
     // True when no further line can be read (end of the bytes, or character 26 reached).
     bool atEnd();
-    // One line: CR LF, CR or LF ends it (DOS and Linux text alike), NUL is dropped.
-    // Throws DoorError 62 past the end and 57 on a read failure.
+    // The next line, without its line end. Throws DoorError 62 past the end and 57 on a read
+    // failure.
     void readTextLine(std::string& line);
     std::string readTextLine();
+    // The next lines at once, for a scan that looks at many lines: whole lines with their line
+    // ends (CR, LF or CR LF; the last line of the file may have none), held nowhere but in the
+    // buffer, so that a long line is held once. A line holding a NUL or a character 26 comes
+    // alone, the NULs dropped, followed by an LF. Empty at the end of the file. The text stays
+    // valid until the next read.
+    std::string_view readLineRun();
     void close();
     bool isOpen() const { return file_.isOpen(); }
 
 private:
+    struct FreeBuffer {
+        void operator()(char* p) const;
+    };
     bool fill();
+    void makeRoom();
     bool skipNuls();
+    void settleCr();
+
+    std::unique_ptr<InputWatch> watch_;  // before file_, which keeps a pointer to it
     FileReader file_;
+    std::size_t blockSize_;
+    std::size_t lookUpStep_;
+    std::unique_ptr<char, FreeBuffer> buffer_;
+    std::size_t capacity_ = 0;
+    std::size_t pos_ = 0;   // the next byte not yet read as text
+    std::size_t end_ = 0;   // the end of the bytes in view: a scan stops here
+    std::size_t have_ = 0;  // the end of the bytes in the buffer; end_ moves on 64 KiB at a time
     bool ended_ = false;     // no line is left: the end of the bytes or a character 26
     bool bytesDone_ = false;  // the file has reported the end of the bytes
-    std::unique_ptr<char[]> buffer_;
-    std::size_t capacity_ = 0;
-    std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    bool pendingCr_ = false;  // the last run ended at a CR: an LF right after it belongs to it
+    std::string oneLine_;     // a line the run could not give straight from the buffer
 };

@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fakes/temp_dir.h"
 #include "records/door_error.h"
+#include "records/input_watch.h"
 
 using namespace std::string_literals;
 
@@ -107,6 +110,65 @@ TEST(TextFile, LinesAcrossBufferRefills) {
          }()}},
     };
     for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
+}
+
+struct WatchEnded {};
+
+// Keeps every count it is given; ends the read once `limit` bytes have been counted.
+class RecordingWatch : public InputWatch {
+public:
+    explicit RecordingWatch(std::vector<std::size_t>& counts, std::size_t limit = SIZE_MAX)
+        : counts_(counts), limit_(limit) {}
+    void lookUp(std::size_t inputBytes) override {
+        counts_.push_back(inputBytes);
+        total_ += inputBytes;
+        if (total_ >= limit_) throw WatchEnded{};
+    }
+    void lookUpNow() override {}
+
+private:
+    std::vector<std::size_t>& counts_;
+    std::size_t limit_;
+    std::size_t total_ = 0;
+};
+
+// A flood of NULs, a long line and a long run of short lines: none of them goes 64 KiB without a
+// look-up, and every byte is counted once.
+TEST(TextFile, LooksUpForEvery64KiBOfInput) {
+    TempDir dir;
+    std::string shortLines;
+    while (shortLines.size() < 300 * 1024) shortLines += "a short line\r\n";
+    const std::string bytes = std::string(1 << 20, '\0') + std::string(300 * 1024, 'x') + "\n" + shortLines;
+    const std::string path = dir.write("FLOOD.TXT", bytes);
+    for (bool runs : {false, true}) {
+        SCOPED_TRACE(runs ? "read in runs" : "read line by line");
+        std::vector<std::size_t> counts;
+        TextFile file(path, std::make_unique<RecordingWatch>(counts));
+        std::size_t lines = 0;
+        if (runs) {
+            while (!file.readLineRun().empty()) ++lines;
+        } else {
+            while (!file.atEnd()) {
+                file.readTextLine();
+                ++lines;
+            }
+        }
+        EXPECT_GT(lines, 0U);
+        std::size_t total = 0;
+        for (std::size_t count : counts) {
+            EXPECT_LE(count, 64U * 1024);
+            total += count;
+        }
+        EXPECT_EQ(total, bytes.size());
+    }
+}
+
+TEST(TextFile, TheWatchEndsAReadThatFindsNoLine) {
+    TempDir dir;
+    const std::string path = dir.write("ZEROS.TXT", std::string(4 << 20, '\0'));
+    std::vector<std::size_t> counts;
+    TextFile file(path, std::make_unique<RecordingWatch>(counts, 1 << 20));
+    EXPECT_THROW(file.atEnd(), WatchEnded);
 }
 
 TEST(TextFile, ReadingReusesTheLineAndStopsAtTheEnd) {
