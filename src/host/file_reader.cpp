@@ -43,7 +43,7 @@ DoorError failure(std::int16_t code, const std::string& path, const char* reason
 }
 
 const char* kindOf(mode_t mode) {
-    if (S_ISDIR(mode)) return "a directory, not a file";
+    if (S_ISDIR(mode)) return std::strerror(EISDIR);
     if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device, not a file";
     if (S_ISSOCK(mode)) return "a socket, not a file";
     return "not a regular file or a FIFO";
@@ -116,6 +116,7 @@ std::size_t FileReader::read(char* buffer, std::size_t capacity) {
 // Blocks until the FIFO has bytes or has lost its writer, a signal arrives, the caller's line
 // hangs up or the watch's period has passed; the watch then looks up and may end the read.
 void FileReader::waitForBytes(WaitState& state) {
+    if (watch_ != nullptr) watch_->waitingForInput();
     pollfd fds[3];
     nfds_t count = 0;
     fds[count++] = {fd_, POLLIN, 0};

@@ -12,6 +12,8 @@ public:
     // The same look without delay: a wait for input ended without bytes, or a call was
     // interrupted by a signal.
     virtual void lookUpNow() = 0;
+    // Called before a wait for input blocks: what is held back for the caller goes out first.
+    virtual void waitingForInput() {}
     // A descriptor whose hang-up must also end a wait for input, or -1.
     virtual int hangUpHandle() const { return -1; }
     // The longest a wait for input may block before lookUpNow runs again, in milliseconds; -1

@@ -18,6 +18,7 @@ public:
     explicit DoorInputWatch(Door& door) : door_(door) {}
     void lookUp(std::size_t inputBytes) override { ::lookUp(door_, inputBytes); }
     void lookUpNow() override { ::lookUpNow(door_); }
+    void waitingForInput() override { comSendPending(door_); }
     // The line's own hang-up wakes a wait; a DCD drop wakes nothing, so the kit's own period.
     int hangUpHandle() const override { return door_.host.kit.waitHandle(); }
     int waitLimitMs() const override { return door_.host.kit.carrierCheckMs(); }
