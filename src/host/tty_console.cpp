@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <term.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,14 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 constexpr auto frameTime = std::chrono::microseconds(1000000 / 60);
+
+// The frame limiter asks the time for every text a search shows. The coarse clock answers in a
+// few nanoseconds, and its grain of a few milliseconds is nothing against a frame.
+SteadyClock::time_point frameClock() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return SteadyClock::time_point(std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec));
+}
 constexpr int escapeDelayMs = 50;  // long enough for a key's escape sequence to arrive whole
 
 // The PC numbers its colours blue-green-red, curses red-green-blue.
@@ -268,7 +277,7 @@ void TtyConsole::Impl::draw(const Console& console) {
     drawnOnce = true;
     drawnChanges = console.changes();
     drawnBells = console.bells();
-    lastDraw = SteadyClock::now();
+    lastDraw = frameClock();
     if (ring) beep();
     paint();
 }
@@ -322,7 +331,7 @@ TtyConsole::~TtyConsole() { restore(); }
 
 void TtyConsole::update(const Console& console) {
     if (!impl_->active || impl_->unchanged(console)) return;
-    if (impl_->drawnOnce && SteadyClock::now() - impl_->lastDraw < frameTime) return;
+    if (impl_->drawnOnce && frameClock() - impl_->lastDraw < frameTime) return;
     impl_->draw(console);
 }
 

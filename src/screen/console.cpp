@@ -216,7 +216,11 @@ void Console::blankArea() {
 }
 
 void Console::scrollUp() {
-    std::rotate(rowOrder_.begin() + (top_ - 1), rowOrder_.begin() + top_, rowOrder_.begin() + bottom_);
+    // The top row of the area leaves and comes back blank at the bottom. Moved by hand: a
+    // rotate by one is a cycle of single moves, and a long search scrolls once a line.
+    const std::uint8_t leaving = rowOrder_[top_ - 1];
+    std::copy(rowOrder_.begin() + top_, rowOrder_.begin() + bottom_, rowOrder_.begin() + (top_ - 1));
+    rowOrder_[bottom_ - 1] = leaving;
     std::fill_n(&at(bottom_, 1), cols, blank());
 }
 
