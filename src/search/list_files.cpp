@@ -107,10 +107,10 @@ void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& r
 }
 
 void resolveListFile(Door& door) {
-    // Only the first record is looked at, so only the first entry is described; a signal ends a
-    // scan of a huge folder or against a huge pattern between two names.
+    // Only the first record is looked at, so only the first entry is described; a signal or a
+    // hang-up ends a scan of a huge folder or against a huge pattern between two names.
     const std::vector<DirEntry> entries =
-        scanMatchingEntries(listPattern(door), 1, [&door] { checkInterrupt(door); }).first;
+        scanMatchingEntries(listPattern(door), 1, [&door] { lookUp(door); }).first;
     std::vector<DirectoryRecord> records(recordsPrepared, DirectoryRecord(directoryRecordLength, ' '));
     fillRecords(entries, records);
     if (records.front() == DirectoryRecord(directoryRecordLength, ' ')) {
