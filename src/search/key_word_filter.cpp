@@ -1,6 +1,5 @@
 #include "search/key_word_filter.h"
 
-#include <cstddef>
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -9,7 +8,9 @@
 
 namespace {
 
-// How a byte of the word is recognised in the line: a capital letter also by its small form,
+char upperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
+
+// How a byte of the word is recognised in the text: a capital letter also by its small form,
 // which differs from it in bit 5 alone; any other byte only as itself.
 struct FoldedByte {
     explicit FoldedByte(char wordByte) {
@@ -17,8 +18,8 @@ struct FoldedByte {
         letter = b >= 'A' && b <= 'Z';
         value = letter ? static_cast<std::uint8_t>(b | 0x20) : b;
     }
-    bool matches(char lineByte) const {
-        auto b = static_cast<std::uint8_t>(lineByte);
+    bool matches(char textByte) const {
+        auto b = static_cast<std::uint8_t>(textByte);
         return (letter ? static_cast<std::uint8_t>(b | 0x20) : b) == value;
     }
     bool letter;
@@ -26,7 +27,7 @@ struct FoldedByte {
 };
 
 #if defined(__SSE2__)
-// Sixteen line bytes at once: each lane is all ones where the byte matches.
+// Sixteen text bytes at once: each lane is all ones where the byte matches.
 struct FoldedLanes {
     explicit FoldedLanes(const FoldedByte& b)
         : fold(_mm_set1_epi8(static_cast<char>(b.letter ? 0x20 : 0))),
@@ -42,30 +43,46 @@ struct FoldedLanes {
 
 }  // namespace
 
-// Most lines of a list hold no candidate at all, so this look is what a key-word search costs
-// for them: one pass over the bytes, sixteen at a time.
-bool mayHoldKeyWord(std::string_view line, std::string_view keyWord) {
-    if (keyWord.empty()) return true;
-    if (line.size() < keyWord.size()) return false;
-    const FoldedByte first(keyWord[0]);
-    const bool single = keyWord.size() == 1;
-    const FoldedByte second(single ? keyWord[0] : keyWord[1]);
-    // Positions after the last one at which the word could start need no look.
-    const std::size_t starts = line.size() - keyWord.size() + 1;
-    const char* p = line.data();
-    std::size_t i = 0;
+KeyWordFilter::KeyWordFilter(std::string_view keyWord) : word_(keyWord) {
+    for (char c : word_) {
+        if (c == '\r' || c == '\n' || (c >= 'a' && c <= 'z')) nowhere_ = true;
+    }
+}
+
+// The bytes between the first and the last, which the candidate search has already matched.
+bool KeyWordFilter::standsAt(const char* p) const {
+    for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
+        if (upperCased(p[i]) != word_[i]) return false;
+    }
+    return true;
+}
+
+std::size_t KeyWordFilter::find(std::string_view text, std::size_t from) const {
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t n = word_.size();
+    if (n == 0) return from <= text.size() ? from : npos;
+    if (nowhere_ || text.size() < n || from > text.size() - n) return npos;
+    const std::size_t lastStart = text.size() - n;
+    const FoldedByte first(word_.front());
+    const FoldedByte last(word_.back());
+    const char* const p = text.data();
+    std::size_t i = from;
 #if defined(__SSE2__)
     const FoldedLanes firstLanes(first);
-    const FoldedLanes secondLanes(second);
-    // The second byte is read one further on, so a block needs 17 bytes of the line.
-    for (; i + 16 < line.size() && i < starts; i += 16) {
-        __m128i hits = firstLanes.matches(p + i);
-        if (!single) hits = _mm_and_si128(hits, secondLanes.matches(p + i + 1));
-        if (_mm_movemask_epi8(hits) != 0) return true;  // may lie past the last start: harmless
+    const FoldedLanes lastLanes(last);
+    // Sixteen starts at a time; their last bytes lie n - 1 further on, all within the text.
+    for (; i + 15 <= lastStart; i += 16) {
+        auto hits = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(firstLanes.matches(p + i), lastLanes.matches(p + i + n - 1))));
+        while (hits != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+            if (standsAt(p + at)) return at;
+            hits &= hits - 1;
+        }
     }
 #endif
-    for (; i < starts; ++i) {
-        if (first.matches(p[i]) && (single || second.matches(p[i + 1]))) return true;
+    for (; i <= lastStart; ++i) {
+        if (first.matches(p[i]) && last.matches(p[i + n - 1]) && standsAt(p + i)) return i;
     }
-    return false;
+    return npos;
 }

@@ -155,9 +155,10 @@ std::string_view TextFile::readLineRun() {
         if (special == data + end_) {
             scanned = end_ - pos_;
             if (fill()) continue;  // the line goes on past the view
-            // The last line of the file, without a line end.
+            // The last line of the file, without a line end. The failed fill may have moved it.
+            const char* const last = buffer_.get() + pos_;
             pos_ = end_;
-            return {lineFrom, scanned};
+            return {last, scanned};
         }
         if (*special == nul || *special == endOfFile) {
             readTextLine(oneLine_);

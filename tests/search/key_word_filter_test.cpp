@@ -8,68 +8,79 @@
 
 namespace {
 
-// The test the filter stands in front of: the line upper-cased (a to z only) holds the word.
-bool holds(std::string line, const std::string& word) {
-    for (char& c : line) {
+constexpr std::size_t npos = std::string::npos;
+
+// What the filter must answer: where the text, upper-cased (a to z only), holds the word.
+std::size_t reference(std::string text, const std::string& word, std::size_t from) {
+    for (char& c : text) {
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
     }
-    return line.find(word) != std::string::npos;
+    return text.find(word, from);
 }
 
-TEST(KeyWordFilter, AnswersForTypicalAndBoundaryLines) {
+TEST(KeyWordFilter, FindsTheWordCaseFoldedInPlace) {
     struct Case {
-        std::string line;
+        std::string text;
         std::string word;
-        bool candidate;
+        std::size_t from;
+        std::size_t at;
     };
     const std::string pad16(16, '.');
     const std::vector<Case> cases = {
-        {"213-555-0102  Modem Madness", "MODEM", true},
-        {"213-555-0102  Byte Bucket", "MODEM", false},
-        {"m", "M", true},
-        {"", "M", false},
-        {"MO", "MODEM", false},  // shorter than the word
-        {pad16 + "q", "Q", true},              // the byte after a whole block
-        {std::string(15, '.') + "qu", "QU", true},  // the pair across the end of the first block
-        {pad16 + pad16 + "xqu", "QU", true},
-        {pad16 + pad16 + "q", "QU", false},
-        {"caf\x82", "CAF\x82", true},
-        {"\x90r", "\x82R", false},  // capital e-acute is another byte
-        {"`", "@", false},              // differ in bit 5 but are no letter pair
-        {"{", "[", false},
-        {"\xe1", "\xc1", false},
-        {"a b", " B", true},
-        {"ab", " B", false},
+        {"213-555-0102  Modem Madness", "MODEM", 0, 14},
+        {"213-555-0102  Byte Bucket", "MODEM", 0, npos},
+        {"modem MODEM", "MODEM", 1, 6},
+        {"m", "M", 0, 0},
+        {"", "M", 0, npos},
+        {"MO", "MODEM", 0, npos},                          // shorter than the word
+        {"MODX MODEM", "MODEM", 0, 5},                      // first and last byte alone are no match
+        {"MxxxM MODEM", "MODEM", 0, 6},
+        {pad16 + "q", "Q", 0, 16},                          // the byte after a whole block
+        {std::string(15, '.') + "qu", "QU", 0, 15},          // a word across the end of a block
+        {pad16 + pad16 + "xqu", "QU", 0, 33},
+        {pad16 + pad16 + "q", "QU", 0, npos},
+        {std::string(40, 'a') + "b", std::string(20, 'A') + "B", 0, 20},
+        {"caf\x82", "CAF\x82", 0, 0},
+        {"\x90r", "\x82R", 0, npos},                        // capital e-acute is another byte
+        {"`", "@", 0, npos},                                // differ in bit 5 but are no letter pair
+        {"{", "[", 0, npos},
+        {"\xe1", "\xc1", 0, npos},
+        {"a b", " B", 0, 1},
+        {"ab", " B", 0, npos},
+        {"abc", "", 2, 2},                                  // an empty word stands anywhere
+        {"line one\r\nline two", "ONE\r\nLINE", 0, npos},   // no line holds a line end
+        {"abc", "aBC", 0, npos},                            // nor a small letter, once upper-cased
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("\"" + c.line + "\" / \"" + c.word + "\"");
-        EXPECT_EQ(mayHoldKeyWord(c.line, c.word), c.candidate);
+        SCOPED_TRACE("\"" + c.text + "\" / \"" + c.word + "\" from " + std::to_string(c.from));
+        EXPECT_EQ(KeyWordFilter(c.word).find(c.text, c.from), c.at);
     }
 }
 
-// The filter may let a line through that the real test refuses, but never the other way round.
-TEST(KeyWordFilter, NeverTurnsAwayALineThatHoldsTheWord) {
+// Any text, word and starting point: the same answer as upper-casing a copy and searching it.
+TEST(KeyWordFilter, AgreesWithAnUpperCasedCopyEverywhere) {
     const std::string alphabet = "aAqQuU @`[{\x82\x90\xe1\xc1.";
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1103515245u + 12345u;
         return (seed >> 16) & 0x7fff;
     };
-    int held = 0;
+    int found = 0;
     for (int round = 0; round < 20000; ++round) {
-        std::string line(next() % 70, ' ');
-        for (char& c : line) c = alphabet[next() % alphabet.size()];
-        std::string word(1 + next() % 3, ' ');
+        std::string text(next() % 90, ' ');
+        for (char& c : text) c = alphabet[next() % alphabet.size()];
+        std::string word(1 + next() % 4, ' ');
         for (char& c : word) {
             c = alphabet[next() % alphabet.size()];
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         }
-        if (holds(line, word)) {
-            ++held;
-            ASSERT_TRUE(mayHoldKeyWord(line, word)) << '"' << line << "\" / \"" << word << '"';
-        }
+        const std::size_t from = next() % (text.size() + 2);
+        const std::size_t expected = reference(text, word, from);
+        if (expected != npos) ++found;
+        ASSERT_EQ(KeyWordFilter(word).find(text, from), expected)
+            << '"' << text << "\" / \"" << word << "\" from " << from;
     }
-    EXPECT_GT(held, 1000);  // the draw really exercised matching lines
+    EXPECT_GT(found, 1000);  // the draw really exercised matches
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "fakes/fake_host.h"
+#include "text/text_file.h"
 
 namespace fs = std::filesystem;
 
@@ -276,6 +278,78 @@ TEST_F(ListScan, LocalConsoleShowsTheSameSearch) {
     ASSERT_EQ(runSearch(t->door), SearchOutcome::finished);
     EXPECT_EQ(t->screen(), "\nH\n\nx1\nx2");
     EXPECT_TRUE(t->serial.sent.empty());
+}
+
+// What the scan must send, worked out line by line from the exact line reader: the header, the
+// blank line under it, then the data lines after the mark line that match, each with CR LF.
+std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode mode, const std::string& text) {
+    TextFile file(path);
+    std::string sent;
+    for (int i = 0; i < e.headerLines; ++i) {
+        if (file.atEnd()) return sent;
+        sent += file.readTextLine() + "\r\n";
+    }
+    sent += "\r\n";
+    for (;;) {
+        if (file.atEnd()) return sent;
+        const std::string line = file.readTextLine();
+        if (e.startMark.empty() ? !line.empty() : line.find(e.startMark) != std::string::npos) break;
+    }
+    while (!file.atEnd()) {
+        const std::string line = file.readTextLine();
+        if (line.empty()) continue;
+        bool match = false;
+        if (mode == SearchMode::areaCode) {
+            match = line.substr(std::min<std::size_t>(static_cast<std::size_t>(e.areaColumn - 1), line.size()), 3) == text;
+        } else if (mode == SearchMode::state) {
+            const std::string from = line.substr(std::min<std::size_t>(static_cast<std::size_t>(e.stateColumn - 2), line.size()));
+            match = from.find(text) != std::string::npos;
+        } else {
+            std::string upper = line;
+            for (char& c : upper)
+                if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+            match = upper.find(text) != std::string::npos;
+        }
+        if (match) sent += line + "\r\n";
+    }
+    return sent;
+}
+
+// Whatever the size of the blocks the list is read in, a search shows exactly the lines that a
+// line-by-line reading shows: lines and words straddling a block end, a CR at the end of a block
+// with its LF in the next, NULs and a 26 in a block, a very long line.
+TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
+    const std::string longLine = std::string(70000, 'x') + " modem at the very end";
+    const std::string list = "HEAD ONE\r\n\r\nprelude\n--- MARK ---\r\n" + board("201-555-0101", "Modem Cave", "Caldwell", "NJ") +
+                             "\r\n\r\n" + board("213-555-0102", std::string("mOdEm Mad\0ness", 14), "Los Angeles", "CA") + "\n" +
+                             board("415-555-0103", "No Match", "Carson", "NV") + "\r" + longLine + "\r\n" +
+                             board("213-555-0104", "Last MODEM", "Reno", "CA") + "\x1a" + board("213-555-0105", "Never", "X", "CA");
+    struct Request {
+        SearchMode mode;
+        std::string text;
+    };
+    const std::vector<Request> requests = {
+        {SearchMode::keyWord, "MODEM"}, {SearchMode::keyWord, "M"}, {SearchMode::keyWord, "MADNESS"},
+        {SearchMode::keyWord, " AT THE VERY END"}, {SearchMode::keyWord, "ZEBRA"}, {SearchMode::areaCode, "213"},
+        {SearchMode::state, " CA"},
+    };
+    writeList(list);
+    const std::string path = (dir_ / "TEST.LST").string();
+    for (const std::string& mark : {std::string("MARK"), std::string("")}) {
+        for (const Request& r : requests) {
+            for (std::size_t block : {1, 2, 3, 7, 64, 4096, 1 << 20}) {
+                SCOPED_TRACE("mark \"" + mark + "\", " + r.text + ", blocks of " + std::to_string(block));
+                fresh();
+                entry().headerLines = 2;
+                entry().startMark = mark;
+                t->door.search.searchMode = r.mode;
+                t->door.search.searchText = r.text;
+                TextFile file(path, nullptr, block);
+                scanListFile(t->door, file, entry());
+                ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+            }
+        }
+    }
 }
 
 TEST_F(ListScan, UnopenableFileGoesBackWithoutTheEndMessage) {

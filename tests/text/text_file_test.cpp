@@ -112,6 +112,80 @@ TEST(TextFile, LinesAcrossBufferRefills) {
     for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
 }
 
+// The lines of a run: each ends at CR LF, CR or LF; the last may have no line end.
+std::vector<std::string> linesOfRun(std::string_view run) {
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < run.size()) {
+        std::size_t end = run.find_first_of("\r\n", at);
+        if (end == std::string_view::npos) end = run.size();
+        lines.emplace_back(run.substr(at, end - at));
+        at = end + (end + 1 < run.size() && run[end] == '\r' && run[end + 1] == '\n' ? 2 : 1);
+    }
+    return lines;
+}
+
+// Reading in runs gives exactly the lines that reading line by line gives, wherever the blocks
+// of the file end: within a line, between a CR and its LF, among NULs, right before a 26.
+TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
+    std::vector<std::string> files = {
+        "",
+        "one\r\ntwo\r\nthree",
+        "a\rb\nc\r\n\r\n\n\rd",
+        "line\r\0\0\nnext\r\n"s,
+        "ab\0cd\r\nef\0\r\0\ngh\r\n"s,
+        "\0\0\0a\r\n\0"s,
+        "before\r\nhalf\x1a" "after\r\n",
+        "x\r\x1a\ny",
+        std::string(100, 'L') + "\r\n" + std::string(37, 'M') + "\n" + std::string(70, 'N'),
+        "ends with CR\r",
+    };
+    // Mixed bytes drawn at random, with the line-shaping bytes often.
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    const std::string alphabet = "ab\r\n\r\n\0\x1a"s;
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes(next() % 60, ' ');
+        for (char& c : bytes) c = next() % 20 == 0 ? '\x1a' : alphabet[next() % (alphabet.size() - 1)];
+        files.push_back(bytes);
+    }
+    TempDir dir;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const std::string path = dir.write("RUNS.TXT", files[f]);
+        std::vector<std::string> byLine;
+        {
+            TextFile file(path);
+            while (!file.atEnd()) byLine.push_back(file.readTextLine());
+        }
+        for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
+            SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block));
+            TextFile file(path, nullptr, block);
+            std::vector<std::string> byRun;
+            for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun()) {
+                EXPECT_EQ(run.find_first_of("\0\x1a"s), std::string_view::npos) << "a run holds no NUL and no 26";
+                for (std::string& line : linesOfRun(run)) byRun.push_back(std::move(line));
+            }
+            EXPECT_TRUE(file.atEnd());
+            ASSERT_EQ(byRun, byLine);
+        }
+    }
+}
+
+// A line far longer than a block comes whole, straight from the buffer; the lines around it
+// are not lost.
+TEST(TextFile, ALongLineComesWholeInOneRun) {
+    TempDir dir;
+    const std::string longLine(3 << 20, 'q');
+    TextFile file(dir.write("LONG.TXT", "short\r\n" + longLine + "\r\nafter\n"), nullptr, 4096);
+    std::vector<std::string> lines;
+    for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun())
+        for (std::string& line : linesOfRun(run)) lines.push_back(std::move(line));
+    EXPECT_EQ(lines, (std::vector<std::string>{"short", longLine, "after"}));
+}
+
 struct WatchEnded {};
 
 // Keeps every count it is given; ends the read once `limit` bytes have been counted.
