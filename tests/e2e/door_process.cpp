@@ -13,14 +13,15 @@
 #include <sstream>
 #include <thread>
 
-DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio) {
+DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio,
+                         int stderrFd) {
     pid = fork();
     if (pid == 0) {
         setsid();  // a session of its own, as a host's child on a pty would have
         int fd = stdio >= 0 ? stdio : open("/dev/null", O_RDWR);
         dup2(fd, STDIN_FILENO);
         dup2(fd, STDOUT_FILENO);
-        int err = open("/dev/null", O_WRONLY);
+        int err = stderrFd >= 0 ? stderrFd : open("/dev/null", O_WRONLY);
         dup2(err, STDERR_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);
         for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));

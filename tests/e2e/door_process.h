@@ -7,8 +7,9 @@
 
 struct DoorProcess {
     // Runs the door in `directory` with standard input and output on `stdio` (or /dev/null when
-    // -1) and extra environment assignments.
-    DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio = -1);
+    // -1), standard error on `stderrFd` (or /dev/null) and extra environment assignments.
+    DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio = -1,
+                int stderrFd = -1);
     ~DoorProcess();
     // Waits up to `seconds` for the exit; the exit status, or -1 (killed then) when it did not end.
     int waitForExit(double seconds = 10);
