@@ -1,11 +1,13 @@
-// runSearch over a fuzzed list, search mode, columns, header count and start mark, checked byte
+// runSearch over a fuzzed list, search mode, columns, header count, start mark and page length
+// (the paging prompt answered from fuzzed keys, S among them), checked byte
 // for byte against a plain line-by-line reference of the search rules. The reference splits the
 // file the simple way (NUL bytes dropped, character 26 ends the file, a line ends at CR LF, CR or
 // LF) and tests each data line as the rules say, so a quick filter or a block scan that drops a
 // real match or adds a false one shows as a difference in what the caller is sent.
 //
-// Input, as FuzzedDataProvider takes it: the mode, the header lines and the two columns from its
-// end; the search text, the start mark and then the list file from its start.
+// Input, as FuzzedDataProvider takes it: the mode, the header lines, the two columns and the page
+// length from its end; the search text, the start mark, the caller's keys and then the list file
+// from its start.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -79,33 +81,104 @@ bool lineMatches(const std::string& line, SearchMode mode, const std::string& te
     return false;
 }
 
-// What a remote caller without colour and without paging receives from one search.
-std::string referenceSearch(std::string_view file, SearchMode mode, const std::string& text, const ListEntry& entry) {
+constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
+
+// A remote caller without colour as the rules of output, paging and the search see it: every
+// line end is counted, a full page asks the paging prompt, whose answer comes from the keys.
+class ReferenceCaller {
+public:
+    ReferenceCaller(std::int32_t pageLength, std::string_view keys) : pageLength_(pageLength), keys_(keys) {}
+
+    std::string sent;
+    bool stopRequested = false;
+    bool keysRanOut = false;
+
+    void putLine(std::string_view text) {
+        sent += text;
+        endLine();
+    }
+    void endLine() {
+        sent += "\r\n";
+        if (pageLength_ == 0) return;
+        ++lineCount_;
+        if (nonstop_) lineCount_ = 0;
+        if (lineCount_ > pageLength_) morePrompt();
+    }
+    void resetLineCount() { lineCount_ = 0; }
+    void erase(std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i) sent += "\b \b";
+    }
+    // The space bar at the end of a search; every other key is dropped unseen.
+    void waitForSpace() {
+        while (!keysRanOut && nextKey() != ' ') {
+        }
+    }
+
+private:
+    char nextKey() {
+        if (next_ == keys_.size()) {
+            keysRanOut = true;
+            return 0;
+        }
+        return keys_[next_++];
+    }
+    void morePrompt() {
+        sent += pagingPrompt;
+        char key = nextKey();
+        if (keysRanOut) throw ScriptExhausted{};
+        if (key >= 'a' && key <= 'z') key = static_cast<char>(key - 32);
+        if (key != '\r') sent += key;
+        nonstop_ = key == 'N';
+        if (key == 'S') stopRequested = true;
+        lineCount_ = 0;
+        erase(pagingPrompt.size() + (key == '\r' ? 0 : 1));
+    }
+
+    std::int32_t pageLength_;
+    std::int32_t lineCount_ = 0;
+    bool nonstop_ = false;
+    std::string_view keys_;
+    std::size_t next_ = 0;
+};
+
+// What the caller receives from one search; ScriptExhausted where the door would wait for a key
+// the script does not hold.
+std::string referenceSearch(std::string_view file, SearchMode mode, const std::string& text, const ListEntry& entry,
+                            ReferenceCaller& caller) {
     const std::vector<std::string> lines = referenceLines(file);
     std::size_t next = 0;
-    std::string sent = "\r\n";
+    caller.endLine();
+    caller.resetLineCount();
     bool found = false;
     bool ended = false;
     for (int shown = 0; shown < entry.headerLines && !ended; ++shown) {
-        if (next == lines.size()) ended = true;
-        else sent += lines[next++] + "\r\n";
+        if (next == lines.size()) {
+            ended = true;
+            break;
+        }
+        caller.putLine(lines[next++]);
+        if (caller.stopRequested) break;
     }
-    if (!ended) {
-        sent += "\r\n";
+    if (!ended && !caller.stopRequested) {
+        caller.endLine();
         bool inData = false;
         while (next < lines.size() && !inData) inData = contains(lines[next++], entry.startMark);
         for (; inData && next < lines.size(); ++next) {
             const std::string& line = lines[next];
+            if (caller.stopRequested) break;  // the line just read is neither tested nor shown
             if (line.empty() || !lineMatches(line, mode, text, entry)) continue;
             found = true;
-            sent += line + "\r\n";
+            caller.putLine(line);
         }
     }
+    caller.stopRequested = false;
+    caller.endLine();
     const std::string_view message = found ? endOfSearchText : noMatchesText;
-    sent += "\r\n";
-    sent += message;
-    for (std::size_t i = 0; i <= message.size(); ++i) sent += "\b \b";
-    return sent;
+    caller.sent += message;
+    caller.waitForSpace();
+    if (caller.keysRanOut) throw ScriptExhausted{};
+    caller.erase(message.size() + 1);
+    return caller.sent;
 }
 
 // The search text as the prompts hand it over: three characters for an area code, a blank and
@@ -134,6 +207,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = promptedText(mode, in.ConsumeRandomLengthString(12));
     entry.startMark = in.ConsumeRandomLengthString(8);
     entry.listFile = "LIST.TXT";
+    // Paging off, or a short page whose prompts the caller answers from a few fuzzed keys.
+    const auto pageLength = in.ConsumeIntegralInRange<std::int32_t>(0, 6);
+    std::string keys;
+    for (char c : in.ConsumeRandomLengthString(16)) keys += "CSNcsn\rx "[static_cast<unsigned char>(c) % 9];
+    keys += ' ';
     const std::string file = in.ConsumeRemainingBytesAsString();
 
     const FuzzDir& dir = FuzzDir::get();
@@ -149,8 +227,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     t.door.search.searchFile = entry.listFile;
     t.door.search.searchMode = mode;
     t.door.search.searchText = text;
-    t.serial.feed(" ");  // the space bar that ends the search
-    if (runSearch(t.door) != SearchOutcome::finished) std::abort();
-    if (t.serial.sent != referenceSearch(file, mode, text, entry)) std::abort();
+    t.door.caller.pageLength = pageLength;
+    t.serial.feed(keys);
+
+    ReferenceCaller reference(pageLength, keys);
+    std::string expected;
+    bool referenceRanOut = false;
+    try {
+        expected = referenceSearch(file, mode, text, entry, reference);
+    } catch (const ScriptExhausted&) {
+        referenceRanOut = true;
+    }
+    bool doorRanOut = false;
+    try {
+        if (runSearch(t.door) != SearchOutcome::finished) std::abort();
+    } catch (const ScriptExhausted&) {
+        doorRanOut = true;
+    }
+    if (doorRanOut != referenceRanOut) std::abort();
+    if (t.serial.sent != (referenceRanOut ? reference.sent : expected)) std::abort();
     return 0;
 }
