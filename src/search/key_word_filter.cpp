@@ -8,14 +8,13 @@
 
 namespace {
 
-char upperCased(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
 
 // How a byte of the word is recognised in the text: a capital letter also by its small form,
 // which differs from it in bit 5 alone; any other byte only as itself.
 struct FoldedByte {
-    explicit FoldedByte(char wordByte) {
+    FoldedByte(char wordByte, bool folded) {
         auto b = static_cast<std::uint8_t>(wordByte);
-        letter = b >= 'A' && b <= 'Z';
+        letter = folded && b >= 'A' && b <= 'Z';
         value = letter ? static_cast<std::uint8_t>(b | 0x20) : b;
     }
     bool matches(char textByte) const {
@@ -43,16 +42,18 @@ struct FoldedLanes {
 
 }  // namespace
 
-KeyWordFilter::KeyWordFilter(std::string_view keyWord) : word_(keyWord) {
+KeyWordFilter::KeyWordFilter(std::string_view keyWord, LetterCase letters)
+    : word_(keyWord), folded_(letters == LetterCase::folded) {
     for (char c : word_) {
-        if (c == '\r' || c == '\n' || (c >= 'a' && c <= 'z')) nowhere_ = true;
+        if (c == '\r' || c == '\n' || (folded_ && c >= 'a' && c <= 'z')) nowhere_ = true;
     }
 }
 
 // The bytes between the first and the last, which the candidate search has already matched.
 bool KeyWordFilter::standsAt(const char* p) const {
     for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
-        if (upperCased(p[i]) != word_[i]) return false;
+        const char c = folded_ && p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - ('a' - 'A')) : p[i];
+        if (c != word_[i]) return false;
     }
     return true;
 }
@@ -63,8 +64,8 @@ std::size_t KeyWordFilter::find(std::string_view text, std::size_t from) const {
     if (n == 0) return from <= text.size() ? from : npos;
     if (nowhere_ || text.size() < n || from > text.size() - n) return npos;
     const std::size_t lastStart = text.size() - n;
-    const FoldedByte first(word_.front());
-    const FoldedByte last(word_.back());
+    const FoldedByte first(word_.front(), folded_);
+    const FoldedByte last(word_.back(), folded_);
     const char* const p = text.data();
     std::size_t i = from;
 #if defined(__SSE2__)

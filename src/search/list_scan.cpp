@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,45 +26,27 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != npos; }
 
-// Finds a text in a run of lines, led by its last byte: the state text begins with a blank, which
-// a search led by its first byte would stop at over and over.
-class TextSearcher {
-public:
-    explicit TextSearcher(std::string_view text) : text_(text), searcher_(text_.data(), text_.data() + text_.size()) {}
-    TextSearcher(const TextSearcher&) = delete;
-    TextSearcher& operator=(const TextSearcher&) = delete;
-    std::size_t find(std::string_view in) const {
-        const char* const end = in.data() + in.size();
-        const char* const at = searcher_(in.data(), end).first;
-        return at == end ? npos : static_cast<std::size_t>(at - in.data());
-    }
-
-private:
-    std::string text_;
-    std::boyer_moore_horspool_searcher<const char*> searcher_;
-};
-
 // The preamble ends with the first line holding the start mark, found in whole runs of lines at
 // once. An empty mark is found in every line but an empty one, so the first non-empty line ends
 // it; a mark holding a line end is found in none.
 class StartMark {
 public:
-    explicit StartMark(std::string_view mark) : mark_(mark), searcher_(mark), nowhere_(holdsLineEnd(mark)) {}
+    explicit StartMark(std::string_view mark) : mark_(mark), finder_(mark, LetterCase::exact) {}
     // A position in the first line of `run` that holds the mark, or npos.
     std::size_t findIn(std::string_view run) const {
-        if (nowhere_) return npos;
         if (mark_.empty()) return run.find_first_not_of("\r\n");
-        return searcher_.find(run);
+        return finder_.find(run);
     }
 
 private:
     std::string mark_;
-    TextSearcher searcher_;
-    bool nowhere_;
+    KeyWordFilter finder_;
 };
 
 // Shows the data lines of one run that match the request. A run is whole lines straight from the
-// list file's buffer (TextFile::readLineRun), so no line is copied to be tested.
+// list file's buffer (TextFile::readLineRun), so no line is copied to be tested. Where it can, the
+// scan looks for the searched text across the whole run and finds a line's bounds only around a
+// hit; otherwise it goes line by line.
 class DataScan {
 public:
     DataScan(Door& door, const ListEntry& entry)
@@ -73,14 +54,66 @@ public:
           mode_(door.search.searchMode),
           text_(door.search.searchText),
           entry_(entry),
-          searcher_(text_),
-          keyWord_(text_) {}
+          stateOffset_(static_cast<std::size_t>(std::max<int>(entry.stateColumn, 2) - 2)),
+          finder_(text_, mode_ == SearchMode::keyWord ? LetterCase::folded : LetterCase::exact),
+          byHits_(byHitsFits()) {}
     DataScan(const DataScan&) = delete;
     DataScan& operator=(const DataScan&) = delete;
 
     // False once the caller has asked to stop.
-    bool showMatches(std::string_view run) {
-        if (mode_ == SearchMode::keyWord && !text_.empty()) return showKeyWordLines(run);
+    bool showMatches(std::string_view run) { return byHits_ ? showLinesByHits(run) : showLinesOneByOne(run); }
+
+private:
+    // A hit decides a line when the text is not empty and holds no line end (it then lies within
+    // one line), and, for the area code, fills the three columns (a shorter piece is a line end).
+    bool byHitsFits() const {
+        if (text_.empty() || holdsLineEnd(text_)) return false;
+        if (mode_ == SearchMode::areaCode) return entry_.areaColumn >= 1 && text_.size() == 3;
+        return mode_ == SearchMode::keyWord || mode_ == SearchMode::state;
+    }
+
+    bool showLinesByHits(std::string_view run) {
+        std::size_t lineFrom = 0;  // where the line holding the latest hit starts
+        std::size_t checked = 0;   // no line end in [lineFrom, checked)
+        for (std::size_t at = 0; at < run.size();) {
+            const std::size_t hit = finder_.find(run, at);
+            if (hit == npos) return true;
+            std::size_t p = hit;
+            while (p > checked && run[p - 1] != lineBytes::lineFeed && run[p - 1] != lineBytes::carriageReturn) --p;
+            if (p > checked) lineFrom = p;
+            checked = hit;
+            const std::size_t column = hit - lineFrom;  // 0 for the line's first character
+            if (hitMatches(column)) {
+                const std::size_t end = lineBytes::findLineEnd(run, hit + text_.size());
+                if (!show(run.substr(lineFrom, end - lineFrom))) return false;
+                at = lineFrom = checked = lineBytes::afterLineEnd(run, end);
+            } else {
+                at = nextTry(hit, lineFrom, column);
+            }
+        }
+        return true;
+    }
+
+    bool hitMatches(std::size_t column) const {
+        switch (mode_) {
+            case SearchMode::areaCode: return column == static_cast<std::size_t>(entry_.areaColumn - 1);
+            case SearchMode::state: return column >= stateOffset_;
+            case SearchMode::keyWord: return true;
+            case SearchMode::undecided: break;
+        }
+        return false;
+    }
+
+    // Where the next hit that could decide a line may stand: in this line no sooner than its
+    // column, and otherwise in the lines after it.
+    // A hit in a later line stands beyond lineFrom + wanted too, so the jump passes over none.
+    std::size_t nextTry(std::size_t hit, std::size_t lineFrom, std::size_t column) const {
+        const std::size_t wanted =
+            mode_ == SearchMode::areaCode ? static_cast<std::size_t>(entry_.areaColumn - 1) : stateOffset_;
+        return column < wanted ? lineFrom + wanted : hit + 1;
+    }
+
+    bool showLinesOneByOne(std::string_view run) {
         for (std::size_t at = 0; at < run.size();) {
             const std::size_t end = lineBytes::findLineEnd(run, at);
             const std::string_view line = run.substr(at, end - at);
@@ -90,25 +123,11 @@ public:
         return true;
     }
 
-private:
-    // The word is looked for across the whole run; a line's bounds are found only around a hit.
-    bool showKeyWordLines(std::string_view run) {
-        for (std::size_t at = 0; at < run.size();) {
-            const std::size_t hit = keyWord_.find(run, at);
-            if (hit == npos) return true;
-            const std::size_t start = lineBytes::lineStart(run, at, hit);
-            const std::size_t end = lineBytes::findLineEnd(run, hit + keyWord_.size());
-            if (!show(run.substr(start, end - start))) return false;
-            at = lineBytes::afterLineEnd(run, end);
-        }
-        return true;
-    }
-
     bool matches(std::string_view line) const {
         switch (mode_) {
             case SearchMode::areaCode: return areaCodeMatches(line);
             case SearchMode::state: return stateMatches(line);
-            case SearchMode::keyWord: return true;  // an empty word is found in every line
+            case SearchMode::keyWord: return finder_.find(line) != npos;
             case SearchMode::undecided: break;
         }
         return false;
@@ -124,11 +143,9 @@ private:
     // From one column before the state column, so the blank ahead of the state is included. An
     // empty text is found in every text but an empty one.
     bool stateMatches(std::string_view line) const {
-        int column = entry_.stateColumn < 2 ? 2 : entry_.stateColumn;
-        auto start = std::min(static_cast<std::size_t>(column - 2), line.size());
-        const std::string_view from = line.substr(start);
+        const std::string_view from = line.substr(std::min(stateOffset_, line.size()));
         if (text_.empty()) return !from.empty();
-        return searcher_.find(from) != npos;
+        return finder_.find(from) != npos;
     }
 
     bool show(std::string_view line) {
@@ -143,8 +160,9 @@ private:
     SearchMode mode_;
     std::string text_;
     const ListEntry& entry_;
-    TextSearcher searcher_;
-    KeyWordFilter keyWord_;
+    std::size_t stateOffset_;  // the state is looked for from here on in a line
+    KeyWordFilter finder_;
+    bool byHits_;
 };
 
 // The header, line by line; false once the caller has asked to stop or the file has ended.

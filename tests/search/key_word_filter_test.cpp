@@ -57,6 +57,14 @@ TEST(KeyWordFilter, FindsTheWordCaseFoldedInPlace) {
     }
 }
 
+TEST(KeyWordFilter, ExactlyTheWordWhenLettersAreNotFolded) {
+    const KeyWordFilter state(" CA", LetterCase::exact);
+    EXPECT_EQ(state.find("Reno ca CA"), 7U);
+    EXPECT_EQ(state.find("Reno ca"), npos);
+    EXPECT_EQ(KeyWordFilter("ab", LetterCase::exact).find("xAb ab"), 4U) << "small letters are found as such";
+    EXPECT_EQ(KeyWordFilter("a\nb", LetterCase::exact).find("a\nb"), npos) << "still no line end";
+}
+
 // Any text, word and starting point: the same answer as upper-casing a copy and searching it.
 TEST(KeyWordFilter, AgreesWithAnUpperCasedCopyEverywhere) {
     const std::string alphabet = "aAqQuU @`[{\x82\x90\xe1\xc1.";

@@ -323,7 +323,9 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
     const std::string list = "HEAD ONE\r\n\r\nprelude\n--- MARK ---\r\n" + board("201-555-0101", "Modem Cave", "Caldwell", "NJ") +
                              "\r\n\r\n" + board("213-555-0102", std::string("mOdEm Mad\0ness", 14), "Los Angeles", "CA") + "\n" +
                              board("415-555-0103", "No Match", "Carson", "NV") + "\r" + longLine + "\r\n" +
-                             board("213-555-0104", "Last MODEM", "Reno", "CA") + "\x1a" + board("213-555-0105", "Never", "X", "CA");
+                             board("213-555-0104", "Last MODEM", "Reno", "CA") + "\r\n" +
+                             "x CA 213 short\r\n" + board("415-213-0106", "Near CA  213", "CA early", "NV") + "\n" +
+                             board("213-555-0107", "Two CA", "San Jose CA", "CA") + "\x1a" + board("213-555-0105", "Never", "X", "CA");
     struct Request {
         SearchMode mode;
         std::string text;
