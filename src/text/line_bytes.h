@@ -28,11 +28,4 @@ inline std::size_t afterLineEnd(std::string_view text, std::size_t end) {
     return end + 1;
 }
 
-// Where the line holding position `at` starts: just after the last CR or LF before `at`, but
-// never before `floor`, which must be the start of a line.
-inline std::size_t lineStart(std::string_view text, std::size_t floor, std::size_t at) {
-    while (at > floor && text[at - 1] != lineFeed && text[at - 1] != carriageReturn) --at;
-    return at;
-}
-
 }  // namespace lineBytes
