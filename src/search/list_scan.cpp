@@ -11,7 +11,7 @@
 
 #include "records/clock.h"
 #include "records/door.h"
-#include "search/key_word_filter.h"
+#include "search/text_finder.h"
 #include "search/list_files.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
@@ -40,7 +40,7 @@ public:
 
 private:
     std::string mark_;
-    KeyWordFilter finder_;
+    TextFinder finder_;
 };
 
 // Shows the data lines of one run that match the request. A run is whole lines straight from the
@@ -161,7 +161,7 @@ private:
     std::string text_;
     const ListEntry& entry_;
     std::size_t stateOffset_;  // the state is looked for from here on in a line
-    KeyWordFilter finder_;
+    TextFinder finder_;
     bool byHits_;
 };
 

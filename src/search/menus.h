@@ -1,6 +1,6 @@
 #pragma once
 // search/: what the caller does in the door: the menus, list files, the list scan and the
-// key-word filter, built on terminal/. It knows nothing of how a session opens or ends.
+// text finder, built on terminal/. It knows nothing of how a session opens or ends.
 
 struct Door;
 

@@ -1,4 +1,4 @@
-#include "search/key_word_filter.h"
+#include "search/text_finder.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ std::size_t reference(std::string text, const std::string& word, std::size_t fro
     return text.find(word, from);
 }
 
-TEST(KeyWordFilter, FindsTheWordCaseFoldedInPlace) {
+TEST(TextFinder, FindsTheWordCaseFoldedInPlace) {
     struct Case {
         std::string text;
         std::string word;
@@ -53,20 +53,20 @@ TEST(KeyWordFilter, FindsTheWordCaseFoldedInPlace) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\" / \"" + c.word + "\" from " + std::to_string(c.from));
-        EXPECT_EQ(KeyWordFilter(c.word).find(c.text, c.from), c.at);
+        EXPECT_EQ(TextFinder(c.word).find(c.text, c.from), c.at);
     }
 }
 
-TEST(KeyWordFilter, ExactlyTheWordWhenLettersAreNotFolded) {
-    const KeyWordFilter state(" CA", LetterCase::exact);
+TEST(TextFinder, ExactlyTheWordWhenLettersAreNotFolded) {
+    const TextFinder state(" CA", LetterCase::exact);
     EXPECT_EQ(state.find("Reno ca CA"), 7U);
     EXPECT_EQ(state.find("Reno ca"), npos);
-    EXPECT_EQ(KeyWordFilter("ab", LetterCase::exact).find("xAb ab"), 4U) << "small letters are found as such";
-    EXPECT_EQ(KeyWordFilter("a\nb", LetterCase::exact).find("a\nb"), npos) << "still no line end";
+    EXPECT_EQ(TextFinder("ab", LetterCase::exact).find("xAb ab"), 4U) << "small letters are found as such";
+    EXPECT_EQ(TextFinder("a\nb", LetterCase::exact).find("a\nb"), npos) << "still no line end";
 }
 
 // Any text, word and starting point: the same answer as upper-casing a copy and searching it.
-TEST(KeyWordFilter, AgreesWithAnUpperCasedCopyEverywhere) {
+TEST(TextFinder, AgreesWithAnUpperCasedCopyEverywhere) {
     const std::string alphabet = "aAqQuU @`[{\x82\x90\xe1\xc1.";
     std::uint32_t seed = 12345;
     auto next = [&seed] {
@@ -85,7 +85,7 @@ TEST(KeyWordFilter, AgreesWithAnUpperCasedCopyEverywhere) {
         const std::size_t from = next() % (text.size() + 2);
         const std::size_t expected = reference(text, word, from);
         if (expected != npos) ++found;
-        ASSERT_EQ(KeyWordFilter(word).find(text, from), expected)
+        ASSERT_EQ(TextFinder(word).find(text, from), expected)
             << '"' << text << "\" / \"" << word << "\" from " << from;
     }
     EXPECT_GT(found, 1000);  // the draw really exercised matches

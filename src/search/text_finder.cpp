@@ -1,4 +1,4 @@
-#include "search/key_word_filter.h"
+#include "search/text_finder.h"
 
 #include <cstdint>
 
@@ -42,15 +42,15 @@ struct FoldedLanes {
 
 }  // namespace
 
-KeyWordFilter::KeyWordFilter(std::string_view keyWord, LetterCase letters)
-    : word_(keyWord), folded_(letters == LetterCase::folded) {
+TextFinder::TextFinder(std::string_view word, LetterCase letters)
+    : word_(word), folded_(letters == LetterCase::folded) {
     for (char c : word_) {
         if (c == '\r' || c == '\n' || (folded_ && c >= 'a' && c <= 'z')) nowhere_ = true;
     }
 }
 
 // The bytes between the first and the last, which the candidate search has already matched.
-bool KeyWordFilter::standsAt(const char* p) const {
+bool TextFinder::standsAt(const char* p) const {
     for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
         const char c = folded_ && p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - ('a' - 'A')) : p[i];
         if (c != word_[i]) return false;
@@ -58,7 +58,7 @@ bool KeyWordFilter::standsAt(const char* p) const {
     return true;
 }
 
-std::size_t KeyWordFilter::find(std::string_view text, std::size_t from) const {
+std::size_t TextFinder::find(std::string_view text, std::size_t from) const {
     constexpr std::size_t npos = std::string_view::npos;
     const std::size_t n = word_.size();
     if (n == 0) return from <= text.size() ? from : npos;

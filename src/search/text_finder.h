@@ -13,9 +13,9 @@ enum class LetterCase {
 // Folded, the word is the upper-cased key word and the text's letters a to z count as A to Z
 // (every other byte, those from 128 up included, only as itself). Candidates are found sixteen
 // bytes at a time by the word's first and last bytes; only those are compared in full.
-class KeyWordFilter {
+class TextFinder {
 public:
-    explicit KeyWordFilter(std::string_view keyWord, LetterCase letters = LetterCase::folded);
+    explicit TextFinder(std::string_view word, LetterCase letters = LetterCase::folded);
 
     // The first position at or after `from` where the word stands in `text`, or npos. An empty
     // word stands at `from`. A word holding a CR or an LF stands nowhere, since no line holds
