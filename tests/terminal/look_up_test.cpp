@@ -60,6 +60,9 @@ TEST(LookUp, TheWatchForAFileReadIsTheSameLook) {
     EXPECT_EQ(t.serial.carrierChecks, 1);
     t.serial.carrier = false;
     EXPECT_THROW(watch->lookUpNow(), CarrierLost);
+    const int pendingBefore = t.serial.pendingWrites;
+    watch->waitingForInput();
+    EXPECT_EQ(t.serial.pendingWrites, pendingBefore + 1) << "what the kit holds goes out before a wait";
     EXPECT_EQ(watch->hangUpHandle(), t.serial.waitHandle());
     EXPECT_EQ(watch->waitLimitMs(), t.serial.carrierCheckMs());
 }
