@@ -219,7 +219,9 @@ void scanListFile(Door& door, TextFile& file, const ListEntry& entry) {
     if (!showHeader(door, file, entry)) return;
     endLine(door);
     const std::optional<std::string_view> first = skipPreamble(file, entry);
-    if (!first) return;
+    // A stop answered at the blank line's prompt ends the search at the first data line, which
+    // is neither tested nor shown.
+    if (!first || door.term.stopRequested) return;
     DataScan scan(door, entry);
     for (std::string_view run = *first; scan.showMatches(run);) {
         run = file.readLineRun();

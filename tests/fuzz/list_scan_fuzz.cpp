@@ -5,11 +5,13 @@
 // LF) and tests each data line as the rules say, so a quick filter or a block scan that drops a
 // real match or adds a false one shows as a difference in what the caller is sent.
 //
-// Input, as FuzzedDataProvider takes it: the mode, the header lines, the two columns and the page
-// length from its end; the search text, the start mark, the caller's keys and then the list file
-// from its start.
+// Input, as FuzzedDataProvider takes it: the mode, the header lines, the two columns, the page
+// length and the padding's place from its end; the search text, the start mark, the caller's
+// keys, the padding's filler and then the list file from its start.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <stdlib.h>
 #include <string>
@@ -26,40 +28,41 @@
 
 namespace {
 
+// The reference and the padding are not what is fuzzed: without coverage hooks in their byte
+// loops, a padded input costs a fraction of the time.
+#define UNTRACED __attribute__((no_sanitize("coverage")))
+
 constexpr std::string_view endOfSearchText = "  End of search - [SPACE BAR] for menu";
 constexpr std::string_view noMatchesText = "  No matches found - [SPACE BAR] for menu";
 
-std::vector<std::string> referenceLines(std::string_view file) {
-    std::string bytes;
+// The lines of the file, as views into `bytes`, which receives the file without its NULs and
+// without what follows a character 26.
+UNTRACED std::vector<std::string_view> referenceLines(std::string_view file, std::string& bytes) {
+    bytes.clear();
     for (char c : file) {
         if (c == 26) break;
         if (c != 0) bytes += c;
     }
-    std::vector<std::string> lines;
-    std::string line;
-    bool open = false;  // bytes since the last line end
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            lines.push_back(line);
-            line.clear();
-            open = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            line += c;
-            open = true;
-        }
+    std::vector<std::string_view> lines;
+    const std::string_view all = bytes;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const char c = all[i];
+        if (c != '\r' && c != '\n') continue;
+        lines.push_back(all.substr(start, i - start));
+        if (c == '\r' && i + 1 < all.size() && all[i + 1] == '\n') ++i;
+        start = i + 1;
     }
-    if (open) lines.push_back(line);
+    if (start < all.size()) lines.push_back(all.substr(start));  // the last line needs no line end
     return lines;
 }
 
 // An empty text stands in every text but an empty one.
-bool contains(std::string_view text, std::string_view part) {
+UNTRACED bool contains(std::string_view text, std::string_view part) {
     return part.empty() ? !text.empty() : text.find(part) != std::string_view::npos;
 }
 
-bool lineMatches(const std::string& line, SearchMode mode, const std::string& text, const ListEntry& entry) {
+UNTRACED bool lineMatches(std::string_view line, SearchMode mode, const std::string& text, const ListEntry& entry) {
     switch (mode) {
         case SearchMode::areaCode: {
             if (entry.areaColumn < 1) return false;
@@ -72,7 +75,7 @@ bool lineMatches(const std::string& line, SearchMode mode, const std::string& te
             return start < line.size() && contains(std::string_view(line).substr(start), text);
         }
         case SearchMode::keyWord: {
-            std::string upper = line;
+            std::string upper(line);
             upperCaseInPlace(upper);
             return contains(upper, text);
         }
@@ -93,11 +96,11 @@ public:
     bool stopRequested = false;
     bool keysRanOut = false;
 
-    void putLine(std::string_view text) {
+    UNTRACED void putLine(std::string_view text) {
         sent += text;
         endLine();
     }
-    void endLine() {
+    UNTRACED void endLine() {
         sent += "\r\n";
         if (pageLength_ == 0) return;
         ++lineCount_;
@@ -105,24 +108,24 @@ public:
         if (lineCount_ > pageLength_) morePrompt();
     }
     void resetLineCount() { lineCount_ = 0; }
-    void erase(std::size_t count) {
+    UNTRACED void erase(std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) sent += "\b \b";
     }
     // The space bar at the end of a search; every other key is dropped unseen.
-    void waitForSpace() {
+    UNTRACED void waitForSpace() {
         while (!keysRanOut && nextKey() != ' ') {
         }
     }
 
 private:
-    char nextKey() {
+    UNTRACED char nextKey() {
         if (next_ == keys_.size()) {
             keysRanOut = true;
             return 0;
         }
         return keys_[next_++];
     }
-    void morePrompt() {
+    UNTRACED void morePrompt() {
         sent += pagingPrompt;
         char key = nextKey();
         if (keysRanOut) throw ScriptExhausted{};
@@ -143,9 +146,10 @@ private:
 
 // What the caller receives from one search; ScriptExhausted where the door would wait for a key
 // the script does not hold.
-std::string referenceSearch(std::string_view file, SearchMode mode, const std::string& text, const ListEntry& entry,
+UNTRACED std::string referenceSearch(std::string_view file, SearchMode mode, const std::string& text, const ListEntry& entry,
                             ReferenceCaller& caller) {
-    const std::vector<std::string> lines = referenceLines(file);
+    std::string bytes;
+    const std::vector<std::string_view> lines = referenceLines(file, bytes);
     std::size_t next = 0;
     caller.endLine();
     caller.resetLineCount();
@@ -164,7 +168,7 @@ std::string referenceSearch(std::string_view file, SearchMode mode, const std::s
         bool inData = false;
         while (next < lines.size() && !inData) inData = contains(lines[next++], entry.startMark);
         for (; inData && next < lines.size(); ++next) {
-            const std::string& line = lines[next];
+            const std::string_view line = lines[next];
             if (caller.stopRequested) break;  // the line just read is neither tested nor shown
             if (line.empty() || !lineMatches(line, mode, text, entry)) continue;
             found = true;
@@ -179,6 +183,41 @@ std::string referenceSearch(std::string_view file, SearchMode mode, const std::s
     if (caller.keysRanOut) throw ScriptExhausted{};
     caller.erase(message.size() + 1);
     return caller.sent;
+}
+
+// Inserts at `at` as many copies of `filler` as bring what followed to `nearEnd` bytes from the
+// end of the first 256 KiB block.
+UNTRACED void pad(std::string& file, std::size_t at, int nearEnd, std::string padding) {
+    const auto length = static_cast<std::size_t>(std::max<long>(0, 256 * 1024 - static_cast<long>(at) + nearEnd));
+    while (padding.size() < length) padding += padding;
+    padding.resize(length);
+    file.insert(at, padding);
+}
+
+// Control bytes made visible, for the report of a difference.
+std::string visible(std::string_view bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 32 && c < 127 && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02x", c);
+            out += code;
+        }
+    }
+    return out;
+}
+
+// What a crash means: the reference's bytes and the door's around their first difference.
+void reportDifference(std::string_view wanted, std::string_view sent) {
+    std::size_t same = 0;
+    while (same < wanted.size() && same < sent.size() && wanted[same] == sent[same]) ++same;
+    const std::size_t from = same > 80 ? same - 80 : 0;
+    std::fprintf(stderr, "runSearch sent %zu bytes, the rules %zu; the first difference at byte %zu\n", sent.size(),
+                 wanted.size(), same);
+    std::fprintf(stderr, "rules: %s\ndoor:  %s\n", visible(wanted.substr(from, 240)).c_str(),
+                 visible(sent.substr(from, 240)).c_str());
 }
 
 // The search text as the prompts hand it over: three characters for an area code, a blank and
@@ -212,7 +251,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string keys;
     for (char c : in.ConsumeRandomLengthString(16)) keys += "CSNcsn\rx "[static_cast<unsigned char>(c) % 9];
     keys += ' ';
-    const std::string file = in.ConsumeRemainingBytesAsString();
+    // A list is read in blocks of 256 KiB: some inputs are padded out so that the fuzzed bytes
+    // straddle the first block's end, with a filler made of a few fuzzed bytes over and over.
+    const bool padded = in.ConsumeIntegralInRange(0, 15) == 0;
+    const auto splitAt = in.ConsumeIntegral<std::uint16_t>();
+    const int nearEnd = in.ConsumeIntegralInRange(-64, 64);
+    const std::string filler = in.ConsumeRandomLengthString(4);
+    std::string file = in.ConsumeRemainingBytesAsString();
+    if (padded) pad(file, splitAt % (file.size() + 1), nearEnd, filler.empty() ? "\r\n" : filler);
 
     const FuzzDir& dir = FuzzDir::get();
     dir.write("LIST.TXT", file);
@@ -244,7 +290,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptExhausted&) {
         doorRanOut = true;
     }
-    if (doorRanOut != referenceRanOut) std::abort();
-    if (t.serial.sent != (referenceRanOut ? reference.sent : expected)) std::abort();
+    const std::string& wanted = referenceRanOut ? reference.sent : expected;
+    if (doorRanOut != referenceRanOut || t.serial.sent != wanted) {
+        reportDifference(wanted, t.serial.sent);
+        std::abort();
+    }
     return 0;
 }

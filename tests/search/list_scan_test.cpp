@@ -243,6 +243,28 @@ TEST_F(ListScan, StopDuringTheHeaderEndsBeforeThePreamble) {
     EXPECT_EQ(sent, "\r\n" + crlf({"H1", "H2"}) + prompt + "S" + erased(prompt.size() + 1) + ending(false));
 }
 
+// The blank line under the header can bring the paging prompt too: a stop there ends the search
+// at the first data line, which is neither tested nor shown, in every mode.
+TEST_F(ListScan, StopAtThePromptOfTheBlankLineShowsNoDataLine) {
+    struct Case {
+        SearchMode mode;
+        const char* text;
+    };
+    for (const Case& c : {Case{SearchMode::keyWord, "X1"}, Case{SearchMode::areaCode, "x11"},
+                          Case{SearchMode::state, " x1"}}) {
+        fresh();
+        writeList(crlf({"H", "-", "x11 x1", "x12 x1"}));
+        entry().headerLines = 1;
+        entry().stateColumn = 2;
+        t->door.caller.pageLength = 1;
+        // Line ends counted: H, then the blank line is the second and brings the prompt.
+        const std::string prompt = " [C]ontinue, [S]top, [N]onstop: ";
+        EXPECT_EQ(search(c.mode, c.text, "s "),
+                  "\r\n" + crlf({"H", ""}) + prompt + "S" + erased(prompt.size() + 1) + ending(false))
+            << c.text;
+    }
+}
+
 TEST_F(ListScan, StopLeftFromBeforeEndsTheNextSearchAfterOneHeaderLine) {
     writeList(crlf({"H1", "H2", "-", "x"}));
     t->door.term.stopRequested = true;
