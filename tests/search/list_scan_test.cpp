@@ -302,6 +302,11 @@ TEST_F(ListScan, LocalConsoleShowsTheSameSearch) {
     EXPECT_TRUE(t->serial.sent.empty());
 }
 
+struct Request {
+    SearchMode mode;
+    std::string text;
+};
+
 // What the scan must send, worked out line by line from the exact line reader: the header, the
 // blank line under it, then the data lines after the mark line that match, each with CR LF.
 std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode mode, const std::string& text) {
@@ -324,7 +329,8 @@ std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode
         if (mode == SearchMode::areaCode) {
             match = line.substr(std::min<std::size_t>(static_cast<std::size_t>(e.areaColumn - 1), line.size()), 3) == text;
         } else if (mode == SearchMode::state) {
-            const std::string from = line.substr(std::min<std::size_t>(static_cast<std::size_t>(e.stateColumn - 2), line.size()));
+            const auto column = static_cast<std::size_t>(std::max<int>(e.stateColumn, 2));  // column 1 counts as 2
+            const std::string from = line.substr(std::min(column - 2, line.size()));
             match = from.find(text) != std::string::npos;
         } else {
             std::string upper = line;
@@ -348,10 +354,6 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
                              board("213-555-0104", "Last MODEM", "Reno", "CA") + "\r\n" +
                              "x CA 213 short\r\n" + board("415-213-0106", "Near CA  213", "CA early", "NV") + "\n" +
                              board("213-555-0107", "Two CA", "San Jose CA", "CA") + "\x1a" + board("213-555-0105", "Never", "X", "CA");
-    struct Request {
-        SearchMode mode;
-        std::string text;
-    };
     const std::vector<Request> requests = {
         {SearchMode::keyWord, "MODEM"}, {SearchMode::keyWord, "M"}, {SearchMode::keyWord, "MADNESS"},
         {SearchMode::keyWord, " AT THE VERY END"}, {SearchMode::keyWord, "ZEBRA"}, {SearchMode::areaCode, "213"},
@@ -374,6 +376,54 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
             }
         }
     }
+}
+
+// Small lists drawn at random, read in small blocks, every mode and column: the scan shows what
+// the line-by-line reading shows.
+TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
+    std::uint32_t seed = 2024;
+    auto next = [&seed](std::uint32_t below) {
+        seed = seed * 1103515245u + 12345u;
+        return ((seed >> 16) & 0x7fff) % below;
+    };
+    const std::string alphabet("aAbB2 13\r\n\r\n\0", 13);
+    const std::vector<std::string> marks = {"", "b", "13"};
+    const std::vector<Request> requests = {
+        {SearchMode::keyWord, "A"},  {SearchMode::keyWord, "AB"},  {SearchMode::keyWord, "B 1"},
+        {SearchMode::keyWord, "3"},  {SearchMode::areaCode, "a13"}, {SearchMode::areaCode, "2 1"},
+        {SearchMode::state, " B"},   {SearchMode::state, " a1"},
+    };
+    const std::string path = (dir_ / "TEST.LST").string();
+    int matched = 0;
+    for (int round = 0; round < 1000; ++round) {
+        std::string list(next(200), ' ');
+        for (char& c : list) c = next(40) == 0 ? '\x1a' : alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+        writeList(list);
+        const Request& r = requests[next(static_cast<std::uint32_t>(requests.size()))];
+        const std::string mark = marks[next(static_cast<std::uint32_t>(marks.size()))];
+        const auto headerLines = static_cast<std::int16_t>(next(3));
+        const auto areaAt = static_cast<std::int16_t>(1 + next(4));
+        const auto stateAt = static_cast<std::int16_t>(1 + next(5));
+        for (std::size_t block : {1, 3, 16}) {
+            std::string shown;
+            for (char c : list) shown += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == '\0' ? "<NUL>" : c == '\x1a' ? "<26>" : std::string(1, c);
+            SCOPED_TRACE("round " + std::to_string(round) + ", blocks of " + std::to_string(block) + ", \"" + r.text +
+                         "\" with columns " + std::to_string(areaAt) + "/" + std::to_string(stateAt) + ", mark \"" + mark +
+                         "\", " + std::to_string(headerLines) + " header lines, list " + shown);
+            fresh();
+            entry().headerLines = headerLines;
+            entry().startMark = mark;
+            entry().areaColumn = areaAt;
+            entry().stateColumn = stateAt;
+            t->door.search.searchMode = r.mode;
+            t->door.search.searchText = r.text;
+            TextFile file(path, nullptr, block);
+            scanListFile(t->door, file, entry());
+            ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+            if (t->door.search.matchingLines > 0) ++matched;
+        }
+    }
+    EXPECT_GT(matched, 300) << "the draw really exercised matching lines";
 }
 
 TEST_F(ListScan, UnopenableFileGoesBackWithoutTheEndMessage) {
