@@ -8,7 +8,6 @@ PREFIX      ?= /usr/local
 JOBS        ?= $(shell nproc)
 
 FUZZ_TARGETS := $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
-HAVE_CLANG   := $(shell command -v clang++ >/dev/null 2>&1 && echo yes)
 
 .PHONY: all test test-plain test-asan test-fuzz fuzz fuzz-build demo bench install clean
 
@@ -39,13 +38,14 @@ test-asan: $(ASAN_BUILD)/CMakeCache.txt
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+# Needs clang and its libFuzzer (libclang-rt-14-dev on Debian 12, which clang only recommends).
 test-fuzz:
-ifeq ($(HAVE_CLANG),yes)
-	$(MAKE) fuzz-build
-	cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
-else
-	@echo "clang++ is not installed: the fuzz targets' corpora are not run"
-endif
+	@if command -v clang++ >/dev/null 2>&1 && \
+	    [ -f "$$(clang++ -print-resource-dir)/lib/linux/libclang_rt.fuzzer-$$(uname -m).a" ]; then \
+		$(MAKE) fuzz-build && cd $(FUZZ_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS); \
+	else \
+		echo "clang++ or its libFuzzer is not installed: the fuzz targets' corpora are not run"; \
+	fi
 
 fuzz-build: $(FUZZ_BUILD)/CMakeCache.txt
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
