@@ -185,6 +185,10 @@ UNTRACED std::string referenceSearch(std::string_view file, SearchMode mode, con
     return caller.sent;
 }
 
+// One input in 32 is padded. Decided where the fuzzer's comparison hooks do not see it, so that
+// it is not steered towards the slow inputs.
+UNTRACED bool rarely(std::uint8_t choice) { return choice % 32 == 0; }
+
 // Inserts at `at` as many copies of `filler` as bring what followed to `nearEnd` bytes from the
 // end of the first 256 KiB block.
 UNTRACED void pad(std::string& file, std::size_t at, int nearEnd, std::string padding) {
@@ -253,7 +257,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     keys += ' ';
     // A list is read in blocks of 256 KiB: some inputs are padded out so that the fuzzed bytes
     // straddle the first block's end, with a filler made of a few fuzzed bytes over and over.
-    const bool padded = in.ConsumeIntegralInRange(0, 15) == 0;
+    const bool padded = rarely(in.ConsumeIntegral<std::uint8_t>());
     const auto splitAt = in.ConsumeIntegral<std::uint16_t>();
     const int nearEnd = in.ConsumeIntegralInRange(-64, 64);
     const std::string filler = in.ConsumeRandomLengthString(4);
