@@ -79,11 +79,8 @@ std::optional<int> startUp(Door& door) {
     logEvent(door, "configuration " + configFile.hostPath + " read, " + std::to_string(door.config.listCount) +
                        " list(s)");
 
-    if (countMatchingFiles("DOOR.SYS") != 0) {
-        door.dropFileName = "DOOR.SYS";
-    } else if (countMatchingFiles("CALLINFO.BBS") != 0) {
-        door.dropFileName = "CALLINFO.BBS";
-    } else {
+    door.dropFileName = chooseDropFile();
+    if (door.dropFileName.empty()) {
         door.flags.dropFileMissing = true;
         door.flags.detail = "neither DOOR.SYS nor CALLINFO.BBS in the current directory";
         return reportFatal(door);

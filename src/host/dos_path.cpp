@@ -33,18 +33,10 @@ struct DosPath {
     bool endsWithSeparator = false;
 };
 
-std::string driveRoot(char letter) {
-    std::string variable = "ZANDROFT_DRIVE_";
-    variable += asciiUpper(letter);
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr || *value == '\0') return "/";
-    return value;
-}
-
 DosPath parseDosPath(std::string_view path) {
     DosPath parsed;
     if (path.size() >= 2 && path[1] == ':' && isAsciiLetter(path[0])) {
-        parsed.base = driveRoot(path[0]);
+        parsed.base = driveDirectory(path[0]);
         path.remove_prefix(2);
     } else if (!path.empty() && isSeparator(path[0])) {
         parsed.base.assign(1, '/');
@@ -167,6 +159,30 @@ DirEntry describeEntry(const std::string& directory, std::string name) {
 }
 
 }  // namespace
+
+std::string driveDirectory(char letter) {
+    std::string variable = "ZANDROFT_DRIVE_";
+    variable += asciiUpper(letter);
+    const char* value = std::getenv(variable.c_str());
+    if (value == nullptr || *value == '\0') return "/";
+    return value;
+}
+
+FolderProbe probeFolders(std::string_view dosPath) {
+    const DosPath path = parseDosPath(dosPath);
+    FolderProbe probe{path.base, {}};
+    const std::size_t folders = path.parts.empty() || path.endsWithSeparator ? path.parts.size() : path.parts.size() - 1;
+    for (std::size_t i = 0; i < folders; ++i) {
+        std::optional<std::string> match = findPart(probe.found, path.parts[i]);
+        struct stat info {};
+        if (!match || ::stat(join(probe.found, *match).c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+            probe.missing = path.parts[i];
+            break;
+        }
+        probe.found = join(probe.found, *match);
+    }
+    return probe;
+}
 
 WildcardPattern::Glob WildcardPattern::prepare(std::string_view pattern) {
     Glob glob;

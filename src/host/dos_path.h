@@ -53,6 +53,18 @@ std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 // A path ending in a separator gives a host path ending in "/".
 std::string resolveDosPath(std::string_view dosPath);
 
+// The host directory that drive `letter` stands for: ZANDROFT_DRIVE_X, or "/" when unset or empty.
+std::string driveDirectory(char letter);
+
+// How far the folders of a DOS path (every part but the last) exist on the host: `found` is the
+// host path of the folders that do, `missing` the first folder that matches nothing, as written,
+// or empty when they are all there.
+struct FolderProbe {
+    std::string found;
+    std::string missing;
+};
+FolderProbe probeFolders(std::string_view dosPath);
+
 // DOS wildcard match of one name: `*` any run of characters, `?` any one character or none where
 // the name or its part before a dot ends, ASCII letters compared case-insensitively. A pattern
 // ending in ".*" also matches what its part before the ".*" matches, so "LIST.*" matches "LIST"

@@ -13,6 +13,7 @@
 #include "records/door.h"
 #include "search/text_finder.h"
 #include "search/list_files.h"
+#include "search/list_layout.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "text/line_bytes.h"
@@ -25,23 +26,6 @@ constexpr std::string_view noMatchesText = "  No matches found - [SPACE BAR] for
 constexpr std::size_t npos = std::string_view::npos;
 
 bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != npos; }
-
-// The preamble ends with the first line holding the start mark, found in whole runs of lines at
-// once. An empty mark is found in every line but an empty one, so the first non-empty line ends
-// it; a mark holding a line end is found in none.
-class StartMark {
-public:
-    explicit StartMark(std::string_view mark) : mark_(mark), finder_(mark, LetterCase::exact) {}
-    // A position in the first line of `run` that holds the mark, or npos.
-    std::size_t findIn(std::string_view run) const {
-        if (mark_.empty()) return run.find_first_not_of("\r\n");
-        return finder_.find(run);
-    }
-
-private:
-    std::string mark_;
-    TextFinder finder_;
-};
 
 // Shows the data lines of one run that match the request. A run is whole lines straight from the
 // list file's buffer (TextFile::readLineRun), so no line is copied to be tested. Where it can, the

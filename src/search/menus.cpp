@@ -47,6 +47,16 @@ void showPromptHead(Door& door, std::string_view question) {
 
 }  // namespace
 
+bool isOffered(const ListEntry& entry) { return !entry.listName.empty(); }
+
+std::string allowedModeKeys(const ListEntry& entry) {
+    // A search mode whose column the list lacks is not offered, so its key does nothing.
+    std::string keys;
+    if (entry.areaColumn > 0) keys += 'A';
+    if (entry.stateColumn > 0) keys += 'S';
+    return keys + "KM";
+}
+
 ListMenuAnswer listMenu(Door& door) {
     door.search.listUnavailable = false;
     door.search.matchFound = false;
@@ -62,7 +72,7 @@ ListMenuAnswer listMenu(Door& door) {
     const DoorConfig& config = door.config;
     for (int n = 1; n <= config.listCount; ++n) {
         const ListEntry& entry = config.lists[n];
-        if (entry.listName.empty()) continue;
+        if (!isOffered(entry)) continue;
         showEntry(door, n, entry.listName);
         if (config.listCount < 6) endLine(door);
         validNumbers += ' ';
@@ -98,24 +108,22 @@ ListMenuAnswer listMenu(Door& door) {
 ModeMenuAnswer searchModeMenu(Door& door) {
     door.search.matchFound = false;
     door.search.searchMode = SearchMode::undecided;
-    std::string allowedKeys;
     const ListEntry& entry = selectedEntry(door);
+    const std::string allowedKeys = allowedModeKeys(entry);
 
     endLine(door);
     setCyan(door);
     putLine(door, " Select search mode:");
     endLine(door);
-    if (entry.areaColumn > 0) {
+    if (allowedKeys.find('A') != std::string::npos) {
         setGreen(door);
         putLine(door, "             [A]  - Search by Area Code.");
         endLine(door);
-        allowedKeys += 'A';
     }
-    if (entry.stateColumn > 0) {
+    if (allowedKeys.find('S') != std::string::npos) {
         setGreen(door);
         putLine(door, "             [S]  - Search by State.");
         endLine(door);
-        allowedKeys += 'S';
     }
     setGreen(door);
     putLine(door, "             [K]  - Search by Key word.");
@@ -130,8 +138,6 @@ ModeMenuAnswer searchModeMenu(Door& door) {
     setCyan(door);
     putText(door, " Your choice: ");
 
-    // A search mode whose column the list lacks is not offered, so its key does nothing.
-    allowedKeys += "KM";
     std::string key = readKey(door, allowedKeys);
     if (key == "A") return ModeMenuAnswer::areaCode;
     if (key == "S") return ModeMenuAnswer::state;

@@ -12,14 +12,35 @@
 
 namespace {
 
+// A key, the length a line must exceed to carry its value, and whether it may be written in any
+// letter case.
+struct ConfigKey {
+    std::string_view text;
+    std::size_t longerThan;
+    bool anyCase = false;
+};
+
+constexpr ConfigKey bbsNameKey{"BBSNAME=", 9};
+constexpr ConfigKey ctsCheckKey{"CTSCHECK=", 10, true};
+constexpr ConfigKey fossilKey{"FOSSIL=", 7, true};
+constexpr ConfigKey listPathKey{"LISTPATH=", 11};
+constexpr ConfigKey listNameKey{"LISTNAME=", 11};
+constexpr ConfigKey listFileKey{"LISTFILE=", 11};
+constexpr ConfigKey headerLinesKey{"HEADERLINES=", 12};
+constexpr ConfigKey startMarkKey{"STARTMARK=", 12};
+constexpr ConfigKey areaColumnKey{"AREACOLUMN=", 11};
+constexpr ConfigKey stateColumnKey{"STATECOLUMN=", 12};
+constexpr ConfigKey configKeys[] = {bbsNameKey,     ctsCheckKey,    fossilKey,     listPathKey,   listNameKey,
+                                    listFileKey,    headerLinesKey, startMarkKey,  areaColumnKey, stateColumnKey};
+
 // A key counts only at the very first column, and only on a line long enough to carry the
 // value the key expects; a shorter line is ignored like one without a key.
-bool hasKey(std::string_view line, std::string_view key, std::size_t longerThan) {
-    return line.size() > longerThan && line.starts_with(key);
+bool hasKey(std::string_view line, const ConfigKey& key) {
+    return line.size() > key.longerThan && line.starts_with(key.text);
 }
 
 // The value stands right after the key's equals sign.
-std::string_view valueAfter(std::string_view line, std::string_view key) { return line.substr(key.size()); }
+std::string_view valueAfter(std::string_view line, const ConfigKey& key) { return line.substr(key.text.size()); }
 
 // Only blanks are trimmed; tabs and other bytes stay.
 std::string_view trimLeading(std::string_view text) {
@@ -47,7 +68,7 @@ std::string lineAt(std::string_view line, long lineNumber, std::string_view file
     return std::string(line) + " on line " + std::to_string(lineNumber) + " of " + std::string(fileName);
 }
 
-std::int16_t numberAfter(std::string_view line, std::string_view key, long lineNumber, std::string_view fileName) {
+std::int16_t numberAfter(std::string_view line, const ConfigKey& key, long lineNumber, std::string_view fileName) {
     try {
         return toInt16(parseNumber(valueAfter(line, key)));
     } catch (const DoorError& error) {
@@ -57,51 +78,134 @@ std::int16_t numberAfter(std::string_view line, std::string_view key, long lineN
 
 ListEntry& currentEntry(DoorConfig& config) { return config.lists[static_cast<std::size_t>(config.listCount)]; }
 
-}  // namespace
+// The key name without its equals sign, then blanks, then the equals sign.
+bool hasBlanksBeforeEquals(std::string_view upperLine, const ConfigKey& key) {
+    const std::string_view name = key.text.substr(0, key.text.size() - 1);
+    if (!upperLine.starts_with(name)) return false;
+    const std::size_t equals = upperLine.find_first_not_of(" \t", name.size());
+    return equals != name.size() && equals != std::string_view::npos && upperLine[equals] == '=';
+}
 
-void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, std::string_view fileName) {
+// Why a line that no key took looks like a setting all the same; empty when it does not.
+std::string whyIgnored(std::string_view line) {
+    const std::string upper = upperCased(line);
+    const std::size_t first = line.find_first_not_of(" \t");
+    const std::string_view indented = first == std::string_view::npos ? std::string_view{} : std::string_view(upper).substr(first);
+    for (const ConfigKey& key : configKeys) {
+        const std::string keyText(key.text);
+        if (std::string_view(key.anyCase ? upper : line).starts_with(key.text)) {
+            const std::size_t needed = key.longerThan + 1 - key.text.size();
+            return "too short: " + keyText + " needs at least " + std::to_string(needed) + " character" +
+                   (needed == 1 ? "" : "s") + " after it";
+        }
+        if (std::string_view(upper).starts_with(key.text))
+            return keyText + " must be written in capitals";
+        if (first > 0 && indented.starts_with(key.text))
+            return "blanks before " + keyText + ": a key must stand at the first column";
+        if (hasBlanksBeforeEquals(indented, key))
+            return "blanks before the equals sign of " + keyText;
+    }
+    return {};
+}
+
+// The rest of a file whose reading has stopped: each line that holds a key, for the observer.
+void reportUnread(TextFile& file, int lineNumber, const IgnoredLineObserver& ignored) {
     std::string line;
-    long lineNumber = 0;
     while (!file.atEnd()) {
         file.readTextLine(line);
         ++lineNumber;
+        for (const ConfigKey& key : configKeys) {
+            if (upperCased(line).starts_with(key.text)) {
+                ignored(lineNumber, line, "after the 19th LISTNAME=, where reading stopped");
+                break;
+            }
+        }
+    }
+}
 
-        if (hasKey(line, "BBSNAME=", 9)) config.bbsName = trimLeading(valueAfter(line, "BBSNAME="));
+}  // namespace
+
+void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, std::string_view fileName,
+                       const IgnoredLineObserver& ignored) {
+    std::string line;
+    int lineNumber = 0;
+    while (!file.atEnd()) {
+        file.readTextLine(line);
+        ++lineNumber;
+        bool taken = false;
+
+        if (hasKey(line, bbsNameKey)) {
+            config.bbsName = trimLeading(valueAfter(line, bbsNameKey));
+            taken = true;
+        }
 
         // These two keys and their values may be written in any letter case.
         const std::string upper = upperCased(line);
-        if (hasKey(upper, "CTSCHECK=", 10) && config.flowControl == 0)
-            config.flowControl = valueAfter(upper, "CTSCHECK=").find("NO") != std::string_view::npos ? 1 : 2;
-        if (hasKey(upper, "FOSSIL=", 7) && valueAfter(upper, "FOSSIL=").find('Y') != std::string_view::npos) {
-            config.useFossil = true;
-            config.flowControl = 2;
+        if (hasKey(upper, ctsCheckKey)) {
+            if (config.flowControl == 0)
+                config.flowControl = valueAfter(upper, ctsCheckKey).find("NO") != std::string_view::npos ? 1 : 2;
+            taken = true;
+        }
+        if (hasKey(upper, fossilKey)) {
+            if (valueAfter(upper, fossilKey).find('Y') != std::string_view::npos) {
+                config.useFossil = true;
+                config.flowControl = 2;
+            }
+            taken = true;
         }
 
-        if (hasKey(line, "LISTPATH=", 11)) {
-            std::string path(trimBoth(valueAfter(line, "LISTPATH=")));
+        if (hasKey(line, listPathKey)) {
+            std::string path(trimBoth(valueAfter(line, listPathKey)));
             if (!isDrivePath(path) && !flags.configBadFormat) {
                 flags.configBadFormat = true;
                 flags.detail = lineAt(line, lineNumber, fileName) + ": not a drive, a colon and a backslash";
             }
             if (path.empty() || path.back() != '\\') path += '\\';
             config.listPath = std::move(path);
+            taken = true;
         }
 
-        if (hasKey(line, "LISTNAME=", 11)) {
+        if (hasKey(line, listNameKey)) {
             // The list table is full: this line and everything after it go unread.
-            if (config.listCount == maxLists) break;
+            if (config.listCount == maxLists) {
+                if (ignored) {
+                    ignored(lineNumber, line, "a 19th LISTNAME=: reading stops here");
+                    reportUnread(file, lineNumber, ignored);
+                }
+                break;
+            }
             ++config.listCount;
-            currentEntry(config).listName = trimBoth(valueAfter(line, "LISTNAME="));
+            currentEntry(config).listName = trimBoth(valueAfter(line, listNameKey));
+            taken = true;
         }
 
         // Before the first accepted LISTNAME= line these land in entry 0, which is never offered.
         ListEntry& entry = currentEntry(config);
 
-        if (hasKey(line, "LISTFILE=", 11)) entry.listFile = trimBoth(valueAfter(line, "LISTFILE="));
-        if (hasKey(line, "HEADERLINES=", 12)) entry.headerLines = numberAfter(line, "HEADERLINES=", lineNumber, fileName);
-        if (hasKey(line, "STARTMARK=", 12)) entry.startMark = trimBoth(valueAfter(line, "STARTMARK="));
-        if (hasKey(line, "AREACOLUMN=", 11)) entry.areaColumn = numberAfter(line, "AREACOLUMN=", lineNumber, fileName);
-        if (hasKey(line, "STATECOLUMN=", 12)) entry.stateColumn = numberAfter(line, "STATECOLUMN=", lineNumber, fileName);
+        if (hasKey(line, listFileKey)) {
+            entry.listFile = trimBoth(valueAfter(line, listFileKey));
+            taken = true;
+        }
+        if (hasKey(line, headerLinesKey)) {
+            entry.headerLines = numberAfter(line, headerLinesKey, lineNumber, fileName);
+            taken = true;
+        }
+        if (hasKey(line, startMarkKey)) {
+            entry.startMark = trimBoth(valueAfter(line, startMarkKey));
+            taken = true;
+        }
+        if (hasKey(line, areaColumnKey)) {
+            entry.areaColumn = numberAfter(line, areaColumnKey, lineNumber, fileName);
+            taken = true;
+        }
+        if (hasKey(line, stateColumnKey)) {
+            entry.stateColumn = numberAfter(line, stateColumnKey, lineNumber, fileName);
+            taken = true;
+        }
+
+        if (!taken && ignored) {
+            if (const std::string reason = whyIgnored(line); !reason.empty()) ignored(lineNumber, line, reason);
+        }
     }
     file.close();
 }

@@ -10,6 +10,7 @@
 #include "records/clock.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "search/list_files.h"
 #include "terminal/look_up.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
@@ -130,6 +131,12 @@ void setColourFields(TerminalState& term, bool colour) {
 }
 
 }  // namespace
+
+std::string chooseDropFile() {
+    if (countMatchingFiles("DOOR.SYS") != 0) return "DOOR.SYS";
+    if (countMatchingFiles("CALLINFO.BBS") != 0) return "CALLINFO.BBS";
+    return {};
+}
 
 void readDropFile(Door& door, const std::string& dropFileName) {
     const DropLines lines(door, dropFileName);

@@ -110,15 +110,27 @@ void drawStatusBar(Door& door) {
 
 }  // namespace
 
+PortSettings readPortSettings() {
+    PortSettings settings;
+    settings.portId = environmentText("WCPORTID");
+    settings.irqId = environmentText("WCIRQID");
+    settings.comBase = environmentText("COMBASE");
+    return settings;
+}
+
+void convertPortSettings(PortSettings& settings) {
+    settings.commPort = settingNumber("WCPORTID", settings.portId);
+    settings.commIrq = settingNumber("WCIRQID", settings.irqId);
+    if (parseNumber(settings.comBase) > 0) settings.commPort = settingNumber("COMBASE", settings.comBase);
+}
+
 void openSession(Door& door) {
-    const std::string portId = environmentText("WCPORTID");
-    if (portId.empty()) reportMissing(door, "WCPORTID");
-    const std::string irqId = environmentText("WCIRQID");
-    if (irqId.empty()) reportMissing(door, "WCIRQID");
-    door.term.commPort = settingNumber("WCPORTID", portId);
-    door.commIrq = settingNumber("WCIRQID", irqId);
-    const std::string comBase = environmentText("COMBASE");
-    if (parseNumber(comBase) > 0) door.term.commPort = settingNumber("COMBASE", comBase);
+    PortSettings settings = readPortSettings();
+    if (settings.portId.empty()) reportMissing(door, "WCPORTID");
+    if (settings.irqId.empty()) reportMissing(door, "WCIRQID");
+    convertPortSettings(settings);
+    door.term.commPort = settings.commPort;
+    door.commIrq = settings.commIrq;
 
     if (door.caller.connectionType == "LOCAL") {
         door.term.commPort = 0;
