@@ -7,7 +7,7 @@
 floors="screen records host text comm terminal search session door"
 # Entry points may include everything: the files directly in src/ (main.cpp) and the folders
 # of later programs named here.
-programs=""
+programs="check"
 
 set -eu
 src=${1:-$(dirname "$0")/../src}

@@ -1,0 +1,89 @@
+#include "check/configuration_check.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/host_path_text.h"
+#include "check/report.h"
+#include "check/shown_text.h"
+#include "host/dos_path.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/program_constants.h"
+#include "search/list_files.h"
+#include "session/config_reader.h"
+#include "text/text_file.h"
+
+namespace {
+
+std::string flowControlText(std::int16_t flowControl) {
+    switch (flowControl) {
+        case 0: return "none";
+        case 1: return "XON/XOFF";
+        case 2: return "RTS/CTS";
+        default: return std::to_string(flowControl);
+    }
+}
+
+std::string entrySettings(const ListEntry& entry) {
+    return "LISTFILE=" + shownText(entry.listFile, 40) + "  HEADERLINES=" + std::to_string(entry.headerLines) +
+           "  STARTMARK=" + shownText(entry.startMark, 30) + "  AREACOLUMN=" + std::to_string(entry.areaColumn) +
+           "  STATECOLUMN=" + std::to_string(entry.stateColumn);
+}
+
+bool isEmpty(const ListEntry& entry) {
+    return entry.listFile.empty() && entry.headerLines == 0 && entry.startMark.empty() && entry.areaColumn == 0 &&
+           entry.stateColumn == 0;
+}
+
+void showSettings(const Door& door, Report& report) {
+    const DoorConfig& config = door.config;
+    report.field("BBSNAME=", config.bbsName.empty() ? "(none)" : shownText(config.bbsName, 60));
+    report.field("flow control", flowControlText(config.flowControl));
+    report.field("FOSSIL=", config.useFossil ? "yes: the port keeps the speed the host left it at" : "no");
+    report.field("LISTPATH=", config.listPath.empty() ? "(none: the node directory)" : shownText(config.listPath, 60));
+    report.field("lists", std::to_string(config.listCount) + " (LISTNAME=)");
+    if (!isEmpty(config.lists[0]))
+        report.field("before LISTNAME=", entrySettings(config.lists[0]) + " (never offered)");
+    for (int n = 1; n <= config.listCount; ++n) {
+        const ListEntry& entry = config.lists[static_cast<std::size_t>(n)];
+        report.field("entry " + std::to_string(n),
+                     (entry.listName.empty() ? std::string("(no name)") : quoted(entry.listName, 40)) + "  " +
+                         entrySettings(entry));
+    }
+}
+
+}  // namespace
+
+bool checkConfiguration(Door& door, Report& report) {
+    report.heading("Configuration");
+    if (countMatchingFiles(configFileName) == 0) {
+        report.finding(FindingKind::problem, "configuration missing",
+                       "no " + std::string(configFileName) + " in the node directory; the door says \"" +
+                           "Unable to locate configuration file.\" and ends");
+        return false;
+    }
+    const std::string hostPath = resolveDosPath(configFileName);
+    report.field("file", absoluteText(hostPath));
+    // Told while reading, reported below the settings they leave out.
+    std::vector<std::string> ignoredLines;
+    try {
+        TextFile file(hostPath);
+        readConfiguration(file, door.config, door.flags, [&ignoredLines](int lineNumber, std::string_view text, std::string_view reason) {
+            ignoredLines.push_back("line " + std::to_string(lineNumber) + " " + quoted(text) + ": " + std::string(reason));
+        });
+    } catch (const DoorError& error) {
+        report.finding(FindingKind::problem, "configuration unreadable",
+                       "error " + std::to_string(error.code) + " while reading " + hostPath +
+                           "; the door reports it and ends");
+        return false;
+    }
+    showSettings(door, report);
+    for (const std::string& ignored : ignoredLines) report.finding(FindingKind::note, "ignored line", ignored);
+    if (door.flags.configBadFormat)
+        report.finding(FindingKind::problem, "LISTPATH= in the wrong format",
+                       "a LISTPATH= value does not begin with a drive, a colon and a backslash (C:\\LISTS\\); the "
+                       "door says \"Configuration file in wrong format.\" and ends");
+    return true;
+}

@@ -1,0 +1,84 @@
+#include "check/drop_file_check.h"
+
+#include <string>
+
+#include "check/host_path_text.h"
+#include "check/report.h"
+#include "check/shown_text.h"
+#include "host/dos_path.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "search/list_files.h"
+#include "session/drop_file.h"
+#include "text/text_file.h"
+
+namespace {
+
+constexpr int linesRead = 36;
+
+std::string whyChosen(const std::string& name) {
+    if (name == "DOOR.SYS")
+        return countMatchingFiles("CALLINFO.BBS") != 0 ? "DOOR.SYS, read before the CALLINFO.BBS that is here too"
+                                                        : "DOOR.SYS";
+    return "CALLINFO.BBS, since there is no DOOR.SYS";
+}
+
+// The file's lines counted with the door's line reader.
+std::uint64_t countLines(const std::string& hostPath) {
+    TextFile file(hostPath);
+    std::uint64_t lines = 0;
+    std::string line;
+    while (!file.atEnd()) {
+        file.readTextLine(line);
+        ++lines;
+    }
+    return lines;
+}
+
+void showCaller(const Door& door, Report& report) {
+    const CallerSession& caller = door.caller;
+    report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
+    report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
+    report.field("connection", caller.connectionType == "LOCAL" ? "local: the sysop at the console, no port"
+                                                                : "remote: a caller on a serial line");
+    report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
+    report.field("speed", "connect " + (caller.baudRate.empty() ? std::string("(none)") : quoted(caller.baudRate)) +
+                              ", port " + (caller.portSpeed.empty() ? std::string("(none)") : quoted(caller.portSpeed)));
+    const bool stamped = door.dropFileName == "CALLINFO.BBS" && !caller.authorizedUntil.empty() &&
+                         caller.authorizedUntil.size() > 5;
+    report.field("time", std::to_string(caller.minutesLeft) + " minutes left: authorized until " +
+                             quoted(caller.authorizedUntil) + (stamped ? " (line 34)" : " (counted from now)"));
+    report.field("page length",
+                 caller.pageLength == 0 ? std::string("0: no paging") : std::to_string(caller.pageLength) + " lines");
+    report.field("colour", (door.term.colourOn ? std::string("on") : std::string("off")) + " (graphics " +
+                               quoted(caller.graphicsMode, 20) + ")");
+}
+
+}  // namespace
+
+bool checkDropFile(Door& door, Report& report) {
+    report.heading("Drop file");
+    door.dropFileName = chooseDropFile();
+    if (door.dropFileName.empty()) {
+        report.finding(FindingKind::problem, "drop file missing",
+                       "neither DOOR.SYS nor CALLINFO.BBS is in the node directory; the door says \" Unable to "
+                       "locate DOOR.SYS file.\" and ends");
+        return false;
+    }
+    const std::string hostPath = resolveDosPath(door.dropFileName);
+    report.field("file", whyChosen(door.dropFileName));
+    report.field("host path", absoluteText(hostPath));
+    try {
+        const std::uint64_t lines = countLines(hostPath);
+        std::string layout = door.dropFileName + " layout, " + counted(lines, "line");
+        if (lines > linesRead) layout += "; the first " + std::to_string(linesRead) + " are read";
+        report.field("layout", layout);
+        readDropFile(door, door.dropFileName);
+    } catch (const DoorError& error) {
+        report.finding(FindingKind::problem, "drop file unreadable",
+                       "reading it gives error " + std::to_string(error.code) + "; the door reports it and ends");
+        return false;
+    }
+    showCaller(door, report);
+    return true;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// zandroft-check run as a child process with an environment of the test's own.
+#include <string>
+#include <vector>
+
+struct CheckRun {
+    int status = -1;  // the exit status, or -1 when it did not exit normally
+    std::string out;
+    std::string err;
+};
+
+CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+
+// A finding as the report prints it, its continuation lines joined.
+struct Finding {
+    std::string kind;  // "PROBLEM" or "NOTE"
+    std::string text;
+};
+
+std::vector<Finding> findingsIn(const std::string& report);

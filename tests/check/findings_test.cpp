@@ -1,0 +1,206 @@
+// zandroft-check on small node directories: one row per finding, each a correct node with one
+// thing made wrong, checked for the finding's kind and text and the exit status.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "check/check_run.h"
+#include "fakes/temp_dir.h"
+
+namespace {
+
+std::string crlf(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+    return bytes;
+}
+
+// "201-555-0001  Alpha Board    NJ  V34": the area code at column 1, the state at column 30.
+std::string board(int n, const std::string& state) {
+    std::string line = std::to_string(200 + n) + "-555-" + std::to_string(1000 + n) + "  Board " + std::to_string(n);
+    line.resize(29, ' ');
+    return line + state + "  V34";
+}
+
+std::vector<std::string> boards() {
+    std::vector<std::string> lines;
+    const char* states[] = {"NJ", "CA", "TX", "NY", "WA"};
+    for (int n = 1; n <= 10; ++n) lines.push_back(board(n, states[n % 5]));
+    return lines;
+}
+
+std::vector<std::string> listLines(std::vector<std::string> head) {
+    for (const std::string& line : boards()) head.push_back(line);
+    return head;
+}
+
+const std::vector<std::string> goodList = listLines({"TEST BOARDS", "Phone         Name           St", "-----"});
+
+std::vector<std::string> goodConfig() {
+    return {"BBSNAME=Test Board", "LISTPATH=C:\\LISTS\\", "LISTNAME=Test boards", "LISTFILE=BOARDS.LST",
+            "HEADERLINES=2",      "STARTMARK=-----",     "AREACOLUMN=1",         "STATECOLUMN=30"};
+}
+
+std::vector<std::string> localDoorSys() {
+    return {"COM0:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "ALICE SMITH", "Town", "555", "555", "pw",
+            "10",    "1",     "01/01/99", "3600", "60", "GR", "24"};
+}
+
+// A correct node; each row changes one thing.
+struct Node {
+    TempDir dir;
+    std::vector<std::string> config = goodConfig();
+    std::vector<std::string> list = goodList;
+    std::vector<std::string> dropFile = localDoorSys();
+    std::vector<std::string> environment;
+
+    void replaceConfig(const std::string& key, const std::string& line) {
+        for (std::string& l : config)
+            if (l.starts_with(key)) l = line;
+    }
+    void removeConfig(const std::string& key) {
+        std::erase_if(config, [&key](const std::string& l) { return l.starts_with(key); });
+    }
+    std::string path(const std::string& name) const { return dir.path(name); }
+
+    CheckRun run() const {
+        std::filesystem::create_directories(dir.path("lists"));
+        if (!config.empty()) dir.write("ZANDROFT.CFG", crlf(config));
+        if (!list.empty()) dir.write("lists/BOARDS.LST", crlf(list));
+        if (!dropFile.empty()) dir.write("DOOR.SYS", crlf(dropFile));
+        std::vector<std::string> env{"ZANDROFT_DRIVE_C=" + dir.path("")};
+        env.insert(env.end(), environment.begin(), environment.end());
+        return runCheck({dir.path("")}, env);
+    }
+};
+
+struct Row {
+    const char* name;
+    std::function<void(Node&)> change;
+    const char* kind;  // "PROBLEM", "NOTE", or "" for none
+    std::vector<std::string> texts;  // each held by the finding
+    int status;
+};
+
+void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
+
+std::string shown(const std::vector<Finding>& findings) {
+    std::string text;
+    for (const Finding& f : findings) text += "\n  " + f.kind + ": " + f.text;
+    return text.empty() ? "\n  (none)" : text;
+}
+
+const std::vector<Row> rows = {
+    {"a correct local node", [](Node&) {}, "", {}, 0},
+    {"a correct remote node", [](Node& n) {
+         n.dropFile[0] = "COM1:";
+         n.environment = {"WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=/dev/null"};
+     }, "", {}, 0},
+    {"configuration missing", [](Node& n) { n.config.clear(); }, "PROBLEM", {"configuration missing"}, 1},
+    {"configuration unreadable", [](Node& n) { n.replaceConfig("HEADERLINES=", "HEADERLINES=99999"); },
+     "PROBLEM", {"configuration unreadable", "error 6"}, 1},
+    {"LISTPATH= in the wrong format", [](Node& n) { n.replaceConfig("LISTPATH=", "LISTPATH=C:/LISTS/"); },
+     "PROBLEM", {"LISTPATH= in the wrong format"}, 1},
+    {"a key in lower case", [](Node& n) { n.config.push_back("bbsname=Test Board"); },
+     "NOTE", {"ignored line", "line 9", "\"bbsname=Test Board\"", "BBSNAME= must be written in capitals"}, 0},
+    {"a key after blanks", [](Node& n) { n.config.insert(n.config.begin(), "  BBSNAME=Test Board"); },
+     "NOTE", {"ignored line", "line 1", "blanks before BBSNAME="}, 0},
+    {"blanks around the equals sign", [](Node& n) { n.config.push_back("BBSNAME = Test Board"); },
+     "NOTE", {"ignored line", "line 9", "blanks before the equals sign of BBSNAME="}, 0},
+    {"a line too short for its key", [](Node& n) { n.config.push_back("STARTMARK=--"); },
+     "NOTE", {"ignored line", "line 9", "too short: STARTMARK= needs at least 3 characters"}, 0},
+    {"a line after the 19th LISTNAME=", [](Node& n) {
+         for (int i = 2; i <= 18; ++i) {
+             std::vector<std::string> entry = goodConfig();
+             entry.erase(entry.begin(), entry.begin() + 2);
+             entry[0] = "LISTNAME=Copy " + std::to_string(i);
+             n.config.insert(n.config.end(), entry.begin(), entry.end());
+         }
+         n.config.push_back("LISTNAME=Copy 19");
+     }, "NOTE", {"ignored line", "line 111", "\"LISTNAME=Copy 19\"", "a 19th LISTNAME=: reading stops here"}, 0},
+    {"entry offered with no LISTFILE=", [](Node& n) { n.removeConfig("LISTFILE="); },
+     "PROBLEM", {"entry offered with no LISTFILE=", "[1]"}, 1},
+    {"list does not resolve: no such file", [](Node& n) { n.replaceConfig("LISTFILE=", "LISTFILE=OTHER.LST"); },
+     "PROBLEM", {"list does not resolve", "ZANDROFT_DRIVE_C", "no file in", "matches \"OTHER.LST\""}, 1},
+    {"list does not resolve: no such folder", [](Node& n) { n.replaceConfig("LISTPATH=", "LISTPATH=C:\\NOPE\\"); },
+     "PROBLEM", {"list does not resolve", "the folder \"NOPE\" is missing"}, 1},
+    {"list not usable: a folder", [](Node& n) {
+         std::filesystem::create_directories(n.path("lists/BOARDS.DIR"));
+         n.replaceConfig("LISTFILE=", "LISTFILE=BOARDS.DIR");
+     }, "PROBLEM", {"list not usable", "a folder is neither a regular file nor a FIFO"}, 1},
+    {"list not usable: a device", [](Node& n) {
+         std::filesystem::create_directories(n.path("lists"));
+         std::filesystem::create_symlink("/dev/zero", n.path("lists/ZERO.LST"));
+         n.replaceConfig("LISTFILE=", "LISTFILE=ZERO.LST");
+     }, "PROBLEM", {"list not usable", "a character device is neither a regular file nor a FIFO"}, 1},
+    {"wildcard matches several files", [](Node& n) {
+         std::filesystem::create_directories(n.path("lists"));
+         n.dir.write("lists/BOARDX.LST", crlf(goodList));
+         n.replaceConfig("LISTFILE=", "LISTFILE=BOARD?.LST");
+     }, "NOTE", {"wildcard matches several files", "\"BOARDS.LST\", \"BOARDX.LST\"", "the door uses \"BOARDS.LST\""}, 0},
+    {"start mark not found", [](Node& n) { n.replaceConfig("STARTMARK=", "STARTMARK======="); },
+     "PROBLEM", {"start mark not found", "\"======\"", "every search shows nothing"}, 1},
+    {"start mark inside the header, found again later", [](Node& n) { n.list[0] = "----- TEST BOARDS -----"; },
+     "NOTE", {"start mark inside the header", "line 1", "HEADERLINES=2", "runs on to line 3"}, 0},
+    {"start mark inside the header only", [](Node& n) { n.replaceConfig("HEADERLINES=", "HEADERLINES=3"); },
+     "PROBLEM", {"start mark inside the header", "line 3", "HEADERLINES=3", "on no later line"}, 1},
+    {"no data lines", [](Node& n) { n.list = {"TEST BOARDS", "Phone", "-----", "", ""}; },
+     "PROBLEM", {"no data lines", "line 3"}, 1},
+    {"area column off", [](Node& n) { n.replaceConfig("AREACOLUMN=", "AREACOLUMN=3"); },
+     "PROBLEM", {"area column off", "only 0 of 10 data lines (0%)", "column 3", "AREACOLUMN=1 is the setting"}, 1},
+    {"area column off, nothing to suggest", [](Node& n) {
+         n.list = listLines({"TEST BOARDS", "Phone", "-----"});
+         for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i] = "Board without a number " + std::to_string(i);
+         n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
+     }, "PROBLEM", {"area column off", "no column fits 80%"}, 1},
+    {"state column off", [](Node& n) { n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31"); },
+     "PROBLEM", {"state column off", "from column 30", "STATECOLUMN=30 is the setting"}, 1},
+    {"drop file missing", [](Node& n) { n.dropFile.clear(); }, "PROBLEM", {"drop file missing"}, 1},
+    {"remote caller with no port", [](Node& n) { n.dropFile[0] = "COM1:"; },
+     "PROBLEM", {"remote caller with no port", "WCPORTID"}, 1},
+    {"port device missing", [](Node& n) {
+         n.dropFile[0] = "COM2:";
+         n.environment = {"WCPORTID=2", "ZANDROFT_COM2=" + n.path("ttyNONE")};
+     }, "PROBLEM", {"port device missing", "COM2", "ttyNONE does not exist"}, 1},
+    {"port device not a character device", [](Node& n) {
+         n.dropFile[0] = "COM2:";
+         n.environment = {"WCPORTID=2", "ZANDROFT_COM2=" + n.path("DOOR.SYS")};
+     }, "PROBLEM", {"port device missing", "is not a character device"}, 1},
+    {"log not writable", [](Node& n) { n.environment = {"ZANDROFT_LOG=" + n.path("no/such/folder/door.log")}; },
+     "PROBLEM", {"log not writable", "door.log"}, 1},
+};
+
+class Findings : public ::testing::TestWithParam<Row> {};
+
+TEST_P(Findings, AreReportedWithTheirKindTextAndStatus) {
+    const Row& row = GetParam();
+    Node node;
+    row.change(node);
+    const CheckRun run = node.run();
+    const std::vector<Finding> findings = findingsIn(run.out);
+    EXPECT_EQ(run.status, row.status) << run.out << run.err;
+    if (std::string(row.kind).empty()) {
+        EXPECT_TRUE(findings.empty()) << shown(findings);
+        EXPECT_NE(run.out.find("Verdict: 0 problems, 0 notes."), std::string::npos) << run.out;
+        return;
+    }
+    ASSERT_EQ(findings.size(), 1u) << "expected only " << row.name << ":" << shown(findings);
+    EXPECT_EQ(findings[0].kind, row.kind);
+    for (const std::string& text : row.texts)
+        EXPECT_NE(findings[0].text.find(text), std::string::npos) << "\"" << text << "\" not in:" << shown(findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(OnePerFinding, Findings, ::testing::ValuesIn(rows),
+                         [](const ::testing::TestParamInfo<Row>& param) {
+                             std::string name;
+                             for (const char* c = param.param.name; *c != '\0'; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+}  // namespace
