@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/host_path_text.h"
+#include "check/line_ends_text.h"
 #include "check/report.h"
 #include "check/shown_text.h"
 #include "host/dos_path.h"
@@ -23,15 +24,22 @@ std::string whyChosen(const std::string& name) {
     return "CALLINFO.BBS, since there is no DOOR.SYS";
 }
 
+struct DropFileLines {
+    std::uint64_t count = 0;
+    LineEndCounts ends;
+};
+
 // The file's lines counted with the door's line reader.
-std::uint64_t countLines(const std::string& hostPath) {
+DropFileLines countLines(const std::string& hostPath) {
     TextFile file(hostPath);
-    std::uint64_t lines = 0;
+    file.countLineEnds();
+    DropFileLines lines;
     std::string line;
     while (!file.atEnd()) {
         file.readTextLine(line);
-        ++lines;
+        ++lines.count;
     }
+    lines.ends = file.lineEnds();
     return lines;
 }
 
@@ -69,10 +77,11 @@ bool checkDropFile(Door& door, Report& report) {
     report.field("file", whyChosen(door.dropFileName));
     report.field("host path", absoluteText(hostPath));
     try {
-        const std::uint64_t lines = countLines(hostPath);
-        std::string layout = door.dropFileName + " layout, " + counted(lines, "line");
-        if (lines > linesRead) layout += "; the first " + std::to_string(linesRead) + " are read";
+        const DropFileLines lines = countLines(hostPath);
+        std::string layout = door.dropFileName + " layout, " + counted(lines.count, "line");
+        if (lines.count > linesRead) layout += "; the first " + std::to_string(linesRead) + " are read";
         report.field("layout", layout);
+        report.field("line ends", lineEndsText(lines.ends));
         readDropFile(door, door.dropFileName);
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "drop file unreadable",

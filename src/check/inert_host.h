@@ -28,8 +28,10 @@ public:
     void comClose() override {}
     void comFlushInput() override {}
     void comSendText(std::string_view) override {}
+    void comSendPending() override {}
     int comSendChar(std::uint8_t) override { return 1; }
     int comCharWaiting() override { return 0; }
+    void comCheckCarrier() override {}
     std::uint8_t comReadChar() override { return 0; }
     std::string comIdentification() override { return {}; }
     bool takeCarrierLoss() override { return false; }

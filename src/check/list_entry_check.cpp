@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/column_report.h"
+#include "check/line_ends_text.h"
 #include "check/list_survey.h"
 #include "check/host_path_text.h"
 #include "check/report.h"
@@ -203,6 +204,7 @@ void checkListEntry(Door& door, int number, Report& report) {
         return;
     }
     report.field("lines", std::to_string(survey.lines));
+    report.field("line ends", lineEndsText(survey.lineEnds));
     showHeader(entry, survey, report);
     reportPreamble(entry, survey, report);
     if (survey.preambleEnd == 0) return;

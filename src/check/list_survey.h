@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "check/column_census.h"
+#include "text/text_file.h"
 
 struct ListEntry;
-class TextFile;
 
 // What one pass over a list file finds, read with the door's line reader and divided into
 // header, preamble and data by the door's own rules. Only the current line is held, besides the
@@ -23,6 +23,7 @@ struct ListSurvey {
     std::uint64_t dataLines = 0;        // non-empty lines after it, the lines a search tests
     std::vector<std::string> samples;   // the first few data lines
     ColumnCensus columns;
+    LineEndCounts lineEnds;
 };
 
 // Reads the open file to its end; throws DoorError on a read failure, as the door's search does.

@@ -98,7 +98,29 @@ bool TextFile::skipNuls() {
 void TextFile::settleCr() {
     if (!pendingCr_) return;
     pendingCr_ = false;
-    if (skipNuls() && buffer_.get()[pos_] == lineFeed) ++pos_;
+    if (skipNuls() && buffer_.get()[pos_] == lineFeed) {
+        ++pos_;
+        // The run counted its last CR alone; the LF makes it a CR LF.
+        if (countingEnds_) {
+            --lineEnds_.cr;
+            ++lineEnds_.crLf;
+        }
+    }
+}
+
+void TextFile::countRunEnds(std::string_view run) {
+    for (std::size_t at = findLineEnd(run, 0); at < run.size(); at = findLineEnd(run, at)) {
+        if (run[at] == lineFeed) {
+            ++lineEnds_.lf;
+            ++at;
+        } else if (at + 1 < run.size() && run[at + 1] == lineFeed) {
+            ++lineEnds_.crLf;
+            at += 2;
+        } else {
+            ++lineEnds_.cr;
+            ++at;
+        }
+    }
 }
 
 bool TextFile::atEnd() {
@@ -129,11 +151,19 @@ void TextFile::readTextLine(std::string& line) {
         }
         ++pos_;
         if (c == nul) continue;
-        if (c == lineFeed) return;
-        // The CR ends the line; an LF right after it belongs to the line end.
-        if ((pos_ < end_ && buffer_.get()[pos_] != nul) || skipNuls()) {
-            if (buffer_.get()[pos_] == lineFeed) ++pos_;
+        if (c == lineFeed) {
+            if (countingEnds_) ++lineEnds_.lf;
+            return;
         }
+        // The CR ends the line; an LF right after it belongs to the line end.
+        bool withLf = false;
+        if ((pos_ < end_ && buffer_.get()[pos_] != nul) || skipNuls()) {
+            if (buffer_.get()[pos_] == lineFeed) {
+                ++pos_;
+                withLf = true;
+            }
+        }
+        if (countingEnds_) ++(withLf ? lineEnds_.crLf : lineEnds_.cr);
         return;
     }
 }
@@ -171,6 +201,8 @@ std::string_view TextFile::readLineRun() {
         while (*last != lineFeed && *last != carriageReturn) --last;  // ends at special at worst
         pendingCr_ = *last == carriageReturn;
         pos_ = static_cast<std::size_t>(last + 1 - data);
-        return {lineFrom, static_cast<std::size_t>(last + 1 - lineFrom)};
+        const std::string_view run(lineFrom, static_cast<std::size_t>(last + 1 - lineFrom));
+        if (countingEnds_) countRunEnds(run);
+        return run;
     }
 }

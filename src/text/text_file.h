@@ -5,12 +5,20 @@
 // as an InputWatch.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "host/file_reader.h"
 #include "records/input_watch.h"
+
+// How the lines read so far ended; a last line without a line end is in none of them.
+struct LineEndCounts {
+    std::uint64_t crLf = 0;
+    std::uint64_t cr = 0;
+    std::uint64_t lf = 0;
+};
 
 // A text file read strictly in sequence. A line ends at CR LF, CR or LF; NUL bytes are dropped,
 // a character 26 ends the file and a line has no length limit. Only the buffer and the current
@@ -43,6 +51,10 @@ public:
     std::string_view readLineRun();
     void close();
     bool isOpen() const { return file_.isOpen(); }
+    // From now on, count how the lines end: a report of the file wants it, the search does not
+    // pay for it.
+    void countLineEnds() { countingEnds_ = true; }
+    const LineEndCounts& lineEnds() const { return lineEnds_; }
 
 private:
     struct FreeBuffer {
@@ -52,6 +64,7 @@ private:
     void makeRoom();
     bool skipNuls();
     void settleCr();
+    void countRunEnds(std::string_view run);
 
     std::unique_ptr<InputWatch> watch_;  // before file_, which keeps a pointer to it
     FileReader file_;
@@ -66,4 +79,6 @@ private:
     bool bytesDone_ = false;  // the file has reported the end of the bytes
     bool pendingCr_ = false;  // the last run ended at a CR: an LF right after it belongs to it
     std::string oneLine_;     // a line the run could not give straight from the buffer
+    bool countingEnds_ = false;
+    LineEndCounts lineEnds_;
 };

@@ -245,6 +245,44 @@ TEST(TextFile, TheWatchEndsAReadThatFindsNoLine) {
     EXPECT_THROW(file.atEnd(), WatchEnded);
 }
 
+// Counted alike whether the lines come one at a time or in runs, also when a small block puts a
+// CR at the end of one run and its LF at the start of the next.
+TEST(TextFile, CountsHowTheLinesEndedWhenAsked) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::uint64_t crLf, cr, lf;
+    };
+    const std::vector<Case> cases = {
+        {"DOS text", "a\r\nb\r\n", 2, 0, 0},
+        {"Linux text, the last line unended", "a\nb\nc", 0, 0, 2},
+        {"all three; an LF before a CR is two ends", "a\r\nb\rc\n\rd", 1, 2, 1},
+        {"NULs between CR and LF", "a\r\0\0\nb\r\n"s, 2, 0, 0},
+        {"nothing after 26", "a\r\n\x1a\r\n\r\n", 1, 0, 0},
+        {"CR LF on every block edge", std::string(7, 'x') + "\r\n" + std::string(6, 'y') + "\r\n\r\n", 3, 0, 0},
+        {"a lone CR on a block edge", std::string(7, 'x') + "\rz\r", 0, 2, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool runs : {false, true}) {
+            TempDir dir;
+            TextFile file(dir.write("T.TXT", c.bytes), nullptr, 8);
+            file.countLineEnds();
+            std::string line;
+            while (!file.atEnd()) {
+                if (runs) {
+                    file.readLineRun();
+                } else {
+                    file.readTextLine(line);
+                }
+            }
+            const std::string what = std::string(c.what) + (runs ? " (runs)" : " (lines)");
+            EXPECT_EQ(file.lineEnds().crLf, c.crLf) << what;
+            EXPECT_EQ(file.lineEnds().cr, c.cr) << what;
+            EXPECT_EQ(file.lineEnds().lf, c.lf) << what;
+        }
+    }
+}
+
 TEST(TextFile, ReadingReusesTheLineAndStopsAtTheEnd) {
     TempDir dir;
     TextFile file(dir.write("T.TXT", "a fairly long first line\r\nb\x1a"));
