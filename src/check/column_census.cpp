@@ -1,33 +1,173 @@
 #include "check/column_census.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 // A column setting is a 16-bit number, so no column beyond this can be configured.
 constexpr std::size_t lastColumn = std::numeric_limits<std::int16_t>::max();
 
-bool isDigit(unsigned char c) { return static_cast<unsigned>(c - '0') < 10u; }
-bool isCapital(unsigned char c) { return static_cast<unsigned>(c - 'A') < 26u; }
+// Bits 0-15 of each mask for the 16 bytes at p: digits, capital letters, blanks.
+void classify16(const unsigned char* p, unsigned& digits, unsigned& capitals, unsigned& blanks) {
+#if defined(__SSE2__)
+    // "c - base < count" unsigned, with signed compares: both sides shifted by 128.
+    const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i d = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('0')), flip),
+                                     _mm_set1_epi8(static_cast<char>(10 - 128)));
+    const __m128i c = _mm_cmplt_epi8(_mm_xor_si128(_mm_sub_epi8(v, _mm_set1_epi8('A')), flip),
+                                     _mm_set1_epi8(static_cast<char>(26 - 128)));
+    digits = static_cast<unsigned>(_mm_movemask_epi8(d));
+    capitals = static_cast<unsigned>(_mm_movemask_epi8(c));
+    blanks = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(' '))));
+#else
+    digits = capitals = blanks = 0;
+    for (unsigned i = 0; i < 16; ++i) {
+        if (static_cast<unsigned>(p[i] - '0') < 10u) digits |= 1u << i;
+        if (static_cast<unsigned>(p[i] - 'A') < 26u) capitals |= 1u << i;
+        if (p[i] == ' ') blanks |= 1u << i;
+    }
+#endif
+}
+
+struct ByteMasks {
+    std::uint64_t digit = 0;
+    std::uint64_t capital = 0;
+    std::uint64_t blank = 0;
+};
 
 }  // namespace
 
+// A line is looked at as bit masks of its digits, capitals and blanks, 64 columns to a word: an
+// area code is three digit bits in a row, a state a blank bit and two capital bits. The census
+// then costs a few word operations per 64 columns, far less than a look at each column.
+ColumnCensus::ColumnCensus(int areaColumn, int stateColumn) : areaColumn_(areaColumn), stateColumn_(stateColumn) {}
+
 void ColumnCensus::countLine(std::string_view line) {
-    // Three more bytes than the last column, so a code that starts there still counts.
-    const std::size_t n = std::min(line.size(), lastColumn + 2);
-    if (area_.size() < n) {
-        area_.resize(n);
-        state_.resize(n);
+    if (lines_ < surveyedLines) {
+        countEveryColumn(line);
+        if (++lines_ == surveyedLines) chooseFollowed();
+    } else {
+        countFollowed(line);
     }
+}
+
+void ColumnCensus::countFollowed(std::string_view line) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    unsigned digits = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = bytes[i];
-        digits = isDigit(c) ? digits + 1 : 0;
-        if (digits >= 3) ++area_[i - 2];
-        if (i >= 2 && isCapital(c) && isCapital(bytes[i - 1]) && bytes[i - 2] == ' ') ++state_[i - 1];
+    const std::size_t n = line.size();
+    auto digit = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - '0') < 10u; };
+    auto capital = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - 'A') < 26u; };
+    for (const std::size_t i : followedArea_)
+        if (i + 2 < n && digit(i) && digit(i + 1) && digit(i + 2)) ++area_[i];
+    for (const std::size_t i : followedState_)
+        if (i + 1 < n && bytes[i - 1] == ' ' && capital(i) && capital(i + 1)) ++state_[i];
+}
+
+// The configured column and every column that fits a tenth of the surveyed lines; the counts of
+// the others are dropped, so that no column is reported with a count that stopped early.
+void ColumnCensus::chooseFollowed() {
+    flushAll();
+    const std::size_t wanted = static_cast<std::size_t>(std::max({areaColumn_, stateColumn_, 0}));
+    if (area_.size() < wanted) {
+        area_.resize(wanted);
+        state_.resize(wanted);
     }
+    auto choose = [](std::vector<std::uint64_t>& counts, int configured, std::size_t lowest) {
+        std::vector<std::size_t> followed;
+        for (std::size_t i = lowest; i < counts.size(); ++i) {
+            const bool isConfigured = configured >= 1 && i == static_cast<std::size_t>(configured - 1);
+            if (isConfigured || counts[i] * 10 >= surveyedLines) {
+                followed.push_back(i);
+            } else {
+                counts[i] = 0;
+            }
+        }
+        return followed;
+    };
+    followedArea_ = choose(area_, areaColumn_, 0);
+    followedState_ = choose(state_, stateColumn_, 1);  // a state needs a blank before it
+}
+
+void ColumnCensus::countEveryColumn(std::string_view line) {
+    // Two bytes more than the last column, so a code that starts there still counts.
+    const std::size_t n = std::min(line.size(), lastColumn + 2);
+    const std::size_t words = (n + 63) / 64;
+    if (areaPlanes_.size() < words) {
+        flushAll();
+        areaPlanes_.resize(words);
+        statePlanes_.resize(words);
+        area_.resize(words * 64);
+        state_.resize(words * 64);
+    }
+    const std::size_t pieces = (n + 15) / 16;
+    if (padded_.size() < n + 16) padded_.resize(n + 16);
+    unsigned char* const bytes = padded_.data();
+    std::memcpy(bytes, line.data(), n);
+    std::memset(bytes + n, 0, 16);  // a fixed size: one store, not a call
+
+    // The masks of word w, from its up to four 16-byte pieces.
+    auto masksOf = [bytes, pieces](std::size_t w, ByteMasks& masks) {
+        masks = ByteMasks{};
+        const std::size_t last = std::min(pieces, 4 * w + 4);
+        for (std::size_t k = 4 * w; k < last; ++k) {
+            unsigned digits = 0, capitals = 0, blanks = 0;
+            classify16(bytes + 16 * k, digits, capitals, blanks);
+            const unsigned shift = 16 * (k % 4);
+            masks.digit |= std::uint64_t{digits} << shift;
+            masks.capital |= std::uint64_t{capitals} << shift;
+            masks.blank |= std::uint64_t{blanks} << shift;
+        }
+    };
+    ByteMasks current;
+    ByteMasks next;
+    masksOf(0, current);
+    std::uint64_t blankBefore = 0;  // the blank bit of the byte before this word
+    for (std::size_t w = 0; w < words; ++w) {
+        masksOf(w + 1, next);  // nothing past the last word: the look-ahead is empty
+        const std::uint64_t d = current.digit;
+        const std::uint64_t c = current.capital;
+        const std::uint64_t d1 = (d >> 1) | (next.digit << 63);
+        const std::uint64_t d2 = (d >> 2) | (next.digit << 62);
+        const std::uint64_t c1 = (c >> 1) | (next.capital << 63);
+        add(areaPlanes_[w], d & d1 & d2);
+        add(statePlanes_[w], ((current.blank << 1) | blankBefore) & c & c1);
+        blankBefore = current.blank >> 63;
+        current = next;
+    }
+    // A count in the planes must stay below 2^16.
+    if (++linesInPlanes_ == (std::uint64_t{1} << planeCount) - 1) flushAll();
+}
+
+void ColumnCensus::finish() { flushAll(); }
+
+void ColumnCensus::add(Planes& planes, std::uint64_t mask) {
+    for (unsigned k = 0; mask != 0 && k < planeCount; ++k) {
+        const std::uint64_t carry = planes[k] & mask;
+        planes[k] ^= mask;
+        mask = carry;
+    }
+}
+
+void ColumnCensus::flush(std::vector<Planes>& planes, std::vector<std::uint64_t>& counts) {
+    for (std::size_t w = 0; w < planes.size(); ++w) {
+        for (unsigned k = 0; k < planeCount; ++k) {
+            for (std::uint64_t bits = planes[w][k]; bits != 0; bits &= bits - 1)
+                counts[w * 64 + static_cast<unsigned>(__builtin_ctzll(bits))] += std::uint64_t{1} << k;
+            planes[w][k] = 0;
+        }
+    }
+}
+
+void ColumnCensus::flushAll() {
+    flush(areaPlanes_, area_);
+    flush(statePlanes_, state_);
+    linesInPlanes_ = 0;
 }
 
 std::uint64_t ColumnCensus::at(const std::vector<std::uint64_t>& counts, int column) {

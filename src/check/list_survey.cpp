@@ -7,6 +7,7 @@
 ListSurvey surveyList(TextFile& file, const ListEntry& entry) {
     ListSurvey survey;
     file.countLineEnds();
+    survey.columns = ColumnCensus(entry.areaColumn, entry.stateColumn);
     std::string line;
     const bool markGiven = !entry.startMark.empty();
     const std::uint64_t headerLines = entry.headerLines > 0 ? static_cast<std::uint64_t>(entry.headerLines) : 0;
@@ -35,6 +36,7 @@ ListSurvey surveyList(TextFile& file, const ListEntry& entry) {
         if (survey.samples.size() < ListSurvey::samplesKept) survey.samples.push_back(line);
         survey.columns.countLine(line);
     }
+    survey.columns.finish();
     survey.lineEnds = file.lineEnds();
     return survey;
 }

@@ -22,7 +22,7 @@ struct ListSurvey {
     std::uint64_t preambleEnd = 0;      // the line that ends the preamble; 0: none does
     std::uint64_t dataLines = 0;        // non-empty lines after it, the lines a search tests
     std::vector<std::string> samples;   // the first few data lines
-    ColumnCensus columns;
+    ColumnCensus columns{0, 0};
     LineEndCounts lineEnds;
 };
 

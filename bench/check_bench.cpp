@@ -1,0 +1,213 @@
+// zandroft-check's pass over a 100 MiB list beside the door's key-word search of the same file
+// for a word with few matches: the check reads every line once, as that search does, and should
+// take no longer.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "check/list_survey.h"
+#include "host/system_clock.h"
+#include "records/console_view.h"
+#include "records/door.h"
+#include "records/keyboard.h"
+#include "records/serial_kit.h"
+#include "search/list_scan.h"
+#include "text/letter_case.h"
+#include "text/text_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Steady = std::chrono::steady_clock;
+
+constexpr std::uint64_t listBytes = 100ULL << 20;
+constexpr int headerLines = 4;
+constexpr int areaColumn = 1;
+constexpr int stateColumn = 57;
+constexpr std::string_view rareWord = "Quetzal";
+
+// "NNN-NNN-NNNN  board name...  city...  ST  MODEM", CR LF; one board in 4000 is named after
+// the rare word.
+class BoardList {
+public:
+    BoardList() {
+        std::string pattern = (fs::temp_directory_path() / "zandroft-check-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        dir_ = pattern;
+        path_ = (dir_ / "BOARDS.LST").string();
+        write();
+    }
+    ~BoardList() {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    const std::string& path() const { return path_; }
+    std::uint64_t boards() const { return boards_; }
+
+private:
+    std::uint64_t next() {
+        state_ ^= state_ << 13;
+        state_ ^= state_ >> 7;
+        state_ ^= state_ << 17;
+        return state_;
+    }
+    void write() {
+        static constexpr std::string_view words[] = {"Dragon's", "Cave",   "Byte",  "Modem", "Castle", "Online!",
+                                                     "Node",     "Digital", "Lair", "Haven", "Tower",  "Express"};
+        static constexpr std::string_view states[] = {"NJ", "CA", "TX", "NY", "WA", "OH", "FL", "IL"};
+        std::FILE* out = std::fopen(path_.c_str(), "wb");
+        if (out == nullptr) throw std::runtime_error("cannot write " + path_);
+        std::fputs("        BOARDS.LST\r\n  a generated list\r\n\r\n  AC/Phone      Name\r\n", out);
+        std::fputs("  legend: V34 = a modem\r\n-----------------------------------\r\n", out);
+        std::uint64_t written = 0;
+        std::string line;
+        while (written < listBytes) {
+            ++boards_;
+            line = std::to_string(200 + next() % 800) + "-555-" + std::to_string(1000 + next() % 9000) + "  ";
+            line += boards_ % 4000 == 0 ? rareWord : words[next() % std::size(words)];
+            line += ' ';
+            line += words[next() % std::size(words)];
+            line.resize(44, ' ');
+            line += words[next() % std::size(words)];
+            line.resize(56, ' ');
+            line += states[next() % std::size(states)];
+            line += "  V34\r\n";
+            std::fwrite(line.data(), 1, line.size(), out);
+            written += line.size();
+        }
+        std::fclose(out);
+    }
+    fs::path dir_;
+    std::string path_;
+    std::uint64_t boards_ = 0;
+    std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
+};
+
+const ListEntry benchEntry{"Bench boards", "BOARDS.LST", headerLines, "-----", areaColumn, stateColumn};
+
+class NoKeyboard : public Keyboard {
+public:
+    std::string poll() override { return {}; }
+    void waitForInput(int, int) override {}
+};
+
+class NoView : public ConsoleView {
+public:
+    void update(const Console&) override {}
+    void flush(const Console&) override {}
+};
+
+// A caller who swallows what is shown and answers the end-of-search question with the space bar.
+class SwallowingCaller : public SerialKit {
+public:
+    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t, std::int16_t,
+                 std::int16_t) override {}
+    void comClose() override {}
+    void comFlushInput() override {}
+    void comSendText(std::string_view) override {}
+    void comSendPending() override {}
+    int comSendChar(std::uint8_t) override { return 1; }
+    int comCharWaiting() override { return 1; }
+    void comCheckCarrier() override {}
+    std::uint8_t comReadChar() override { return ' '; }
+    std::string comIdentification() override { return "bench"; }
+    bool takeCarrierLoss() override { return false; }
+    int waitHandle() const override { return -1; }
+};
+
+void keyWordSearch(const BoardList& list) {
+    SystemClock clock;
+    NoKeyboard keyboard;
+    NoView view;
+    SwallowingCaller caller;
+    Door door{Host{clock, keyboard, view, caller}};
+    door.term.commPort = 1;
+    door.config.listPath = fs::path(list.path()).parent_path().string() + "/";
+    door.config.listCount = 1;
+    door.config.lists[1] = benchEntry;
+    door.search.selectedList = 1;
+    door.search.searchFile = benchEntry.listFile;
+    door.search.searchMode = SearchMode::keyWord;
+    std::string word(rareWord);
+    upperCaseInPlace(word);
+    door.search.searchText = word;
+    if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot search " + list.path());
+}
+
+std::uint64_t checkPass(const BoardList& list) {
+    TextFile file(list.path());
+    const ListSurvey survey = surveyList(file, benchEntry);
+    return survey.dataLines;
+}
+
+const BoardList& theList() {
+    static const BoardList list;
+    return list;
+}
+
+double bestSeconds(const std::function<void()>& run, int times) {
+    double best = 1e9;
+    for (int i = 0; i < times; ++i) {
+        const auto start = Steady::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(Steady::now() - start).count());
+    }
+    return best;
+}
+
+void BM_CheckListPass(benchmark::State& state) {
+    const BoardList& list = theList();
+    std::uint64_t dataLines = 0;
+    for (auto _ : state) dataLines = checkPass(list);
+    if (dataLines != list.boards()) state.SkipWithError("the check counted the wrong number of data lines");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listBytes));
+}
+
+void BM_KeyWordSearchFewMatches(benchmark::State& state) {
+    const BoardList& list = theList();
+    for (auto _ : state) keyWordSearch(list);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listBytes));
+}
+
+// Both in one run, best of five each, so the ratio compares like with like.
+void BM_CheckBesideSearch(benchmark::State& state) {
+    const BoardList& list = theList();
+    double check = 0;
+    double search = 0;
+    for (auto _ : state) {
+        search = bestSeconds([&] { keyWordSearch(list); }, 5);
+        check = bestSeconds([&] { benchmark::DoNotOptimize(checkPass(list)); }, 5);
+        state.SetIterationTime(check);
+    }
+    state.counters["search_ms"] = search * 1e3;
+    state.counters["check_ms"] = check * 1e3;
+    state.counters["check/search"] = check / search;
+    std::printf("zandroft-check over a 100 MiB list: %.1f ms; key-word search, few matches: %.1f ms; "
+                "ratio %.2f (%s)\n",
+                check * 1e3, search * 1e3, check / search, check <= search ? "no slower" : "SLOWER");
+}
+
+BENCHMARK(BM_CheckListPass)->Name("zandroft-check list pass")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KeyWordSearchFewMatches)
+    ->Name("runSearch key word, few matches (check's list)")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CheckBesideSearch)
+    ->Name("zandroft-check beside the key-word search")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+}  // namespace
