@@ -7,11 +7,9 @@
 #include "check/host_path_text.h"
 #include "check/report.h"
 #include "check/shown_text.h"
-#include "host/dos_path.h"
+#include "host/config_location.h"
 #include "records/door.h"
 #include "records/door_error.h"
-#include "records/program_constants.h"
-#include "search/list_files.h"
 #include "session/config_reader.h"
 #include "text/text_file.h"
 
@@ -58,24 +56,25 @@ void showSettings(const Door& door, Report& report) {
 
 bool checkConfiguration(Door& door, Report& report) {
     report.heading("Configuration");
-    if (countMatchingFiles(configFileName) == 0) {
+    const ConfigLocation location = locateConfigFile();
+    if (!location.found) {
         report.finding(FindingKind::problem, "configuration missing",
-                       "no " + std::string(configFileName) + " in the node directory; the door says \"" +
-                           "Unable to locate configuration file.\" and ends");
+                       (location.fromSetting ? "ZANDROFT_CFG=" : "") + absoluteText(location.hostPath) + ": " +
+                           location.missingReason + "; the door says \" Unable to locate configuration file.\" and ends");
         return false;
     }
-    const std::string hostPath = resolveDosPath(configFileName);
-    report.field("file", absoluteText(hostPath));
+    const std::string& hostPath = location.hostPath;
+    report.field("file", absoluteText(hostPath) + (location.fromSetting ? " (ZANDROFT_CFG)" : ""));
     // Told while reading, reported below the settings they leave out.
     std::vector<std::string> ignoredLines;
     try {
         TextFile file(hostPath);
-        readConfiguration(file, door.config, door.flags, [&ignoredLines](int lineNumber, std::string_view text, std::string_view reason) {
+        readConfiguration(file, door.config, door.flags, hostPath, [&ignoredLines](int lineNumber, std::string_view text, std::string_view reason) {
             ignoredLines.push_back("line " + std::to_string(lineNumber) + " " + quoted(text) + ": " + std::string(reason));
         });
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "configuration unreadable",
-                       "error " + std::to_string(error.code) + " while reading " + hostPath +
+                       describeError(error) + " while reading " + absoluteText(hostPath) +
                            "; the door reports it and ends");
         return false;
     }
@@ -83,7 +82,7 @@ bool checkConfiguration(Door& door, Report& report) {
     for (const std::string& ignored : ignoredLines) report.finding(FindingKind::note, "ignored line", ignored);
     if (door.flags.configBadFormat)
         report.finding(FindingKind::problem, "LISTPATH= in the wrong format",
-                       "a LISTPATH= value does not begin with a drive, a colon and a backslash (C:\\LISTS\\); the "
-                       "door says \"Configuration file in wrong format.\" and ends");
+                       door.flags.detail + " (as in C:\\LISTS\\); the door says \" Configuration file in wrong format.\" "
+                       "and ends");
     return true;
 }

@@ -85,7 +85,7 @@ bool checkDropFile(Door& door, Report& report) {
         readDropFile(door, door.dropFileName);
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "drop file unreadable",
-                       "reading it gives error " + std::to_string(error.code) + "; the door reports it and ends");
+                       describeError(error) + "; the door reports it and ends");
         return false;
     }
     showCaller(door, report);

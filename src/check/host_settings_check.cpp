@@ -110,8 +110,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     } catch (const DoorError& error) {
         numbersRead = false;
         report.finding(FindingKind::problem, "port setting unreadable",
-                       "WCPORTID, WCIRQID or COMBASE gives error " + std::to_string(error.code) +
-                           " (beyond -32768 to 32767); the door reports it and ends");
+                       describeError(error) + "; the door reports it and ends");
     }
     showComPorts(report);
     if (callerKnown && numbersRead) {

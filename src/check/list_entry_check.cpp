@@ -111,7 +111,7 @@ std::unique_ptr<TextFile> openForSurvey(const std::string& hostPath, Report& rep
         return std::make_unique<TextFile>(hostPath);
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "list not usable",
-                       "opening it gives error " + std::to_string(error.code) + "; " + std::string(openFailureText));
+                       "opening it gives " + describeError(error) + "; " + std::string(openFailureText));
     }
     return nullptr;
 }
@@ -199,7 +199,7 @@ void checkListEntry(Door& door, int number, Report& report) {
         survey = surveyList(*file, entry);
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "list not usable",
-                       "reading it fails with error " + std::to_string(error.code) +
+                       "reading it gives " + describeError(error) +
                            "; the door reports the error and ends the session");
         return;
     }

@@ -4,11 +4,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "check/report.h"
+#include "host/log_file.h"
 
 namespace {
 
@@ -18,7 +18,6 @@ std::string appendProblem(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return "is a folder";
-        if (S_ISCHR(info.st_mode)) return "is a device";
         if (::access(path.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
         return {};
     }
@@ -33,13 +32,13 @@ std::string appendProblem(const std::string& path) {
 }  // namespace
 
 void checkLog(Report& report) {
-    const char* setting = std::getenv("ZANDROFT_LOG");
-    if (setting == nullptr || *setting == '\0') {
+    const std::string setting = logFileSetting();
+    if (setting.empty()) {
         report.field("ZANDROFT_LOG", "(unset: no log is kept)");
         return;
     }
     report.field("ZANDROFT_LOG", setting);
     if (const std::string problem = appendProblem(setting); !problem.empty())
         report.finding(FindingKind::problem, "log not writable",
-                       std::string(setting) + " " + problem + "; the door says so on the local screen and keeps no log");
+                       setting + " " + problem + "; the door says so on the local screen and keeps no log");
 }

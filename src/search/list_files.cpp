@@ -129,8 +129,6 @@ void resolveListFile(Door& door) {
     door.search.searchFile = folder + records.front().substr(nameIndex, entries.front().name.size());
 }
 
-std::string listHostPath(const Door& door) { return resolveDosPath(listPattern(door)); }
-
 void showListUnavailable(Door& door) {
     endLine(door);
     setYellow(door);

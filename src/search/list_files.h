@@ -36,8 +36,6 @@ void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& r
 // matching listPath + searchFile, or listUnavailable is set. The name is taken exactly as the
 // directory gives it, blanks at its ends included, so that the same file is found again.
 void resolveListFile(Door& door);
-// The host path that openListFile opens: listPath + searchFile, mapped to the host.
-std::string listHostPath(const Door& door);
 // "Sorry ... that file is unavailable" and a four-second pause that no key ends.
 void showListUnavailable(Door& door);
 // 'list 2 "Apple boards"': the selected list, as the log names it.
