@@ -1,5 +1,6 @@
 #include "check/report.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -24,8 +25,11 @@ std::vector<std::string_view> wrapWords(std::string_view text, std::size_t room)
             cut = text.find(' ', room);
             if (cut == std::string_view::npos) break;
         }
-        lines.push_back(text.substr(0, cut));
-        text.remove_prefix(cut + 1);
+        std::string_view line = text.substr(0, cut);
+        line.remove_suffix(line.size() - (line.find_last_not_of(' ') + 1));
+        lines.push_back(line);
+        text.remove_prefix(cut);
+        text.remove_prefix(std::min(text.find_first_not_of(' '), text.size()));
     }
     lines.push_back(text);
     return lines;

@@ -58,6 +58,7 @@ struct Node {
     std::vector<std::string> list = goodList;
     std::vector<std::string> dropFile = localDoorSys();
     std::vector<std::string> environment;
+    std::string configName = "ZANDROFT.CFG";  // below the node directory
 
     void replaceConfig(const std::string& key, const std::string& line) {
         for (std::string& l : config)
@@ -70,7 +71,8 @@ struct Node {
 
     CheckRun run() const {
         std::filesystem::create_directories(dir.path("lists"));
-        if (!config.empty()) dir.write("ZANDROFT.CFG", crlf(config));
+        std::filesystem::create_directories(std::filesystem::path(dir.path(configName)).parent_path());
+        if (!config.empty()) dir.write(configName, crlf(config));
         if (!list.empty()) dir.write("lists/BOARDS.LST", crlf(list));
         if (!dropFile.empty()) dir.write("DOOR.SYS", crlf(dropFile));
         std::vector<std::string> env{"ZANDROFT_DRIVE_C=" + dir.path("")};
@@ -101,7 +103,14 @@ const std::vector<Row> rows = {
          n.dropFile[0] = "COM1:";
          n.environment = {"WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=/dev/null"};
      }, "", {}, 0},
+    {"a correct node with its configuration elsewhere", [](Node& n) {
+         n.configName = "etc/shared.cfg";
+         n.environment = {"ZANDROFT_CFG=" + n.path("etc/shared.cfg")};
+     }, "", {}, 0},
     {"configuration missing", [](Node& n) { n.config.clear(); }, "PROBLEM", {"configuration missing"}, 1},
+    {"configuration missing where ZANDROFT_CFG says", [](Node& n) {
+         n.environment = {"ZANDROFT_CFG=" + n.path("etc/none.cfg")};
+     }, "PROBLEM", {"configuration missing", "ZANDROFT_CFG=", "etc/none.cfg"}, 1},
     {"configuration unreadable", [](Node& n) { n.replaceConfig("HEADERLINES=", "HEADERLINES=99999"); },
      "PROBLEM", {"configuration unreadable", "error 6"}, 1},
     {"LISTPATH= in the wrong format", [](Node& n) { n.replaceConfig("LISTPATH=", "LISTPATH=C:/LISTS/"); },
