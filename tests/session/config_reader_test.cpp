@@ -324,4 +324,50 @@ TEST(ReadConfiguration, LineEndsFollowTheTextReader) {
     EXPECT_EQ(config.lists[2].listName, "Seen");
 }
 
+// A listener is told of lines that look like settings but are not taken, and changes nothing of
+// what is read: the 19th LISTNAME= still ends the reading for the configuration.
+TEST(ReadConfiguration, TellsAListenerWhatItIgnoresAndReadsTheSame) {
+    std::vector<std::string> lines = {"BBSNAME=Board", "bbsname=Other", " LISTPATH=C:\\X\\", "LISTPATH = C:\\Y\\",
+                                      "BBSNAME=x", "; a comment", "LISTNAME=First", "fossil=y"};
+    for (int n = 2; n <= 19; ++n) lines.push_back("LISTNAME=Entry " + std::to_string(n));
+    lines.push_back("BBSNAME=Late");
+    lines.push_back("not a setting");
+    std::string bytes;
+    for (const std::string& line : lines) bytes += line + "\r\n";
+
+    TempDir dir;
+    const std::string path = dir.write("ZANDROFT.CFG", bytes);
+    DoorConfig plain;
+    StartupFlags plainFlags;
+    {
+        TextFile file(path);
+        readConfiguration(file, plain, plainFlags);
+    }
+    DoorConfig heard;
+    StartupFlags heardFlags;
+    std::vector<std::string> told;
+    {
+        TextFile file(path);
+        readConfiguration(file, heard, heardFlags, "ZANDROFT.CFG", [&told](int number, std::string_view text, std::string_view reason) {
+            told.push_back(std::to_string(number) + " " + std::string(text) + ": " + std::string(reason));
+        });
+    }
+    EXPECT_EQ(heard.bbsName, plain.bbsName);
+    EXPECT_EQ(heard.bbsName, "Board");
+    EXPECT_EQ(heard.listPath, plain.listPath);
+    EXPECT_EQ(heard.listCount, plain.listCount);
+    EXPECT_EQ(heard.listCount, maxLists);
+    EXPECT_EQ(heard.useFossil, plain.useFossil);
+    EXPECT_TRUE(heard.useFossil);  // FOSSIL= may be written in any case: not ignored
+    const std::vector<std::string> expected = {
+        "2 bbsname=Other: BBSNAME= must be written in capitals",
+        "3  LISTPATH=C:\\X\\: blanks before LISTPATH=: a key must stand at the first column",
+        "4 LISTPATH = C:\\Y\\: blanks before the equals sign of LISTPATH=",
+        "5 BBSNAME=x: too short: BBSNAME= needs at least 2 characters after it",
+        "26 LISTNAME=Entry 19: a 19th LISTNAME=: reading stops here",
+        "27 BBSNAME=Late: after the 19th LISTNAME=, where reading stopped",
+    };
+    EXPECT_EQ(told, expected);
+}
+
 }  // namespace
