@@ -52,10 +52,12 @@ void showCaller(const Door& door, Report& report) {
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
     report.field("speed", "connect " + (caller.baudRate.empty() ? std::string("(none)") : quoted(caller.baudRate)) +
                               ", port " + (caller.portSpeed.empty() ? std::string("(none)") : quoted(caller.portSpeed)));
-    const bool stamped = door.dropFileName == "CALLINFO.BBS" && !caller.authorizedUntil.empty() &&
-                         caller.authorizedUntil.size() > 5;
+    // DOOR.SYS gives no time of its own; CALLINFO.BBS may, on line 34.
+    const std::string source = door.dropFileName == "DOOR.SYS"
+                                   ? " (counted from now)"
+                                   : " (line 34, or counted from now when it is empty)";
     report.field("time", std::to_string(caller.minutesLeft) + " minutes left: authorized until " +
-                             quoted(caller.authorizedUntil) + (stamped ? " (line 34)" : " (counted from now)"));
+                             quoted(caller.authorizedUntil) + source);
     report.field("page length",
                  caller.pageLength == 0 ? std::string("0: no paging") : std::to_string(caller.pageLength) + " lines");
     report.field("colour", (door.term.colourOn ? std::string("on") : std::string("off")) + " (graphics " +

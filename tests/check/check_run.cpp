@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,10 +24,17 @@ void readInto(int fd, std::string& text, bool& open) {
 
 }  // namespace
 
-CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+namespace {
+
+CheckRun spawnCheck(const std::vector<std::string>& args, const std::vector<std::string>& environment, bool terminal) {
     int outPipe[2];
     int errPipe[2];
-    if (::pipe(outPipe) != 0 || ::pipe(errPipe) != 0) return {};
+    if (terminal) {
+        if (::openpty(&outPipe[0], &outPipe[1], nullptr, nullptr, nullptr) != 0) return {};
+    } else if (::pipe(outPipe) != 0) {
+        return {};
+    }
+    if (::pipe(errPipe) != 0) return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -55,7 +63,7 @@ CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::s
     while (outOpen || errOpen) {
         pollfd fds[2] = {{outOpen ? outPipe[0] : -1, POLLIN, 0}, {errOpen ? errPipe[0] : -1, POLLIN, 0}};
         if (::poll(fds, 2, 10000) <= 0) break;
-        if (fds[0].revents != 0) readInto(outPipe[0], run.out, outOpen);
+        if (fds[0].revents != 0) readInto(outPipe[0], run.out, outOpen);  // a pty ends in EIO
         if (fds[1].revents != 0) readInto(errPipe[0], run.err, errOpen);
     }
     ::close(outPipe[0]);
@@ -63,6 +71,16 @@ CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::s
     int status = 0;
     if (rc == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.status = WEXITSTATUS(status);
     return run;
+}
+
+}  // namespace
+
+CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    return spawnCheck(args, environment, false);
+}
+
+CheckRun runCheckOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    return spawnCheck(args, environment, true);
 }
 
 std::vector<Finding> findingsIn(const std::string& report) {

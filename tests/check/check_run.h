@@ -10,6 +10,8 @@ struct CheckRun {
 };
 
 CheckRun runCheck(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+// The same with standard output on a terminal (a pty), as a sysop runs it.
+CheckRun runCheckOnTerminal(const std::vector<std::string>& args, const std::vector<std::string>& environment);
 
 // A finding as the report prints it, its continuation lines joined.
 struct Finding {

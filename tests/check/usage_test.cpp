@@ -47,4 +47,16 @@ TEST(CheckUsage, ReadsTheCurrentDirectoryWithoutColourIntoAPipe) {
     EXPECT_NE(run.out.find("Verdict: 2 problems, 0 notes."), std::string::npos) << run.out;
 }
 
+// On a terminal the findings' tags are coloured, unless NO_COLOR is set.
+TEST(CheckUsage, ColoursOnlyATerminalWithoutNoColor) {
+    TempDir node;
+    const CheckRun coloured = runCheckOnTerminal({node.path("")}, {});
+    EXPECT_EQ(coloured.status, 1);
+    EXPECT_NE(coloured.out.find("\x1b[1;31mPROBLEM\x1b[0m"), std::string::npos) << coloured.out;
+    const CheckRun plain = runCheckOnTerminal({node.path("")}, {"NO_COLOR=1"});
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.out.find("PROBLEM"), std::string::npos) << plain.out;
+    EXPECT_EQ(plain.out.find('\x1b'), std::string::npos) << plain.out;
+}
+
 }  // namespace
