@@ -2,6 +2,7 @@
 
 #include "records/door_config.h"
 #include "search/list_layout.h"
+#include "text/line_bytes.h"
 #include "text/text_file.h"
 
 ListSurvey surveyList(TextFile& file, const ListEntry& entry) {
@@ -28,13 +29,19 @@ ListSurvey surveyList(TextFile& file, const ListEntry& entry) {
             if (survey.firstMarkLine == 0) survey.firstMarkLine = survey.lines;
         }
     }
-    while (!file.atEnd()) {
-        file.readTextLine(line);
-        ++survey.lines;
-        if (line.empty()) continue;  // the search skips them too
-        ++survey.dataLines;
-        if (survey.samples.size() < ListSurvey::samplesKept) survey.samples.push_back(line);
-        survey.columns.countLine(line);
+    // The data come in runs of whole lines, held only in the reader's buffer: the census looks
+    // at each line where it lies.
+    for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun()) {
+        for (std::size_t at = 0; at < run.size();) {
+            const std::size_t end = lineBytes::findLineEnd(run, at);
+            const std::string_view data = run.substr(at, end - at);
+            at = lineBytes::afterLineEnd(run, end);
+            ++survey.lines;
+            if (data.empty()) continue;  // the search skips them too
+            ++survey.dataLines;
+            if (survey.samples.size() < ListSurvey::samplesKept) survey.samples.emplace_back(data);
+            survey.columns.countLine(data);
+        }
     }
     survey.columns.finish();
     survey.lineEnds = file.lineEnds();

@@ -6,6 +6,10 @@
 #include <new>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "records/door_error.h"
 #include "text/line_bytes.h"
 
@@ -108,19 +112,48 @@ void TextFile::settleCr() {
     }
 }
 
+namespace {
+
+// Line ends are few in a piece of text, so clearing one bit at a time beats a popcount call,
+// which without a popcount instruction is a library routine.
+unsigned bitsSet(unsigned bits) {
+    unsigned n = 0;
+    for (; bits != 0; bits &= bits - 1) ++n;
+    return n;
+}
+
+}  // namespace
+
+// CR, LF and CR LF in a run, sixteen bytes at a time: a CR LF is an LF right after a CR.
 void TextFile::countRunEnds(std::string_view run) {
-    for (std::size_t at = findLineEnd(run, 0); at < run.size(); at = findLineEnd(run, at)) {
-        if (run[at] == lineFeed) {
-            ++lineEnds_.lf;
-            ++at;
-        } else if (at + 1 < run.size() && run[at + 1] == lineFeed) {
-            ++lineEnds_.crLf;
-            at += 2;
-        } else {
-            ++lineEnds_.cr;
-            ++at;
-        }
+    std::uint64_t crs = 0, lfs = 0, pairs = 0;
+    unsigned crBefore = 0;  // the last byte looked at was a CR
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i cr = _mm_set1_epi8(carriageReturn);
+    const __m128i lf = _mm_set1_epi8(lineFeed);
+    for (; i + 16 <= run.size(); i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + i));
+        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
+        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
+        crs += bitsSet(crBits);
+        lfs += bitsSet(lfBits);
+        pairs += bitsSet(((crBits << 1) | crBefore) & lfBits);
+        crBefore = (crBits >> 15) & 1u;
     }
+#endif
+    for (; i < run.size(); ++i) {
+        const char c = run[i];
+        if (c == lineFeed) {
+            ++lfs;
+            pairs += crBefore;
+        }
+        if (c == carriageReturn) ++crs;
+        crBefore = c == carriageReturn ? 1u : 0u;
+    }
+    lineEnds_.crLf += pairs;
+    lineEnds_.cr += crs - pairs;
+    lineEnds_.lf += lfs - pairs;
 }
 
 bool TextFile::atEnd() {
