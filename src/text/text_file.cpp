@@ -6,10 +6,6 @@
 #include <new>
 #include <optional>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "records/door_error.h"
 #include "text/line_bytes.h"
 
@@ -112,48 +108,13 @@ void TextFile::settleCr() {
     }
 }
 
-namespace {
-
-// Line ends are few in a piece of text, so clearing one bit at a time beats a popcount call,
-// which without a popcount instruction is a library routine.
-unsigned bitsSet(unsigned bits) {
-    unsigned n = 0;
-    for (; bits != 0; bits &= bits - 1) ++n;
-    return n;
-}
-
-}  // namespace
-
-// CR, LF and CR LF in a run, sixteen bytes at a time: a CR LF is an LF right after a CR.
-void TextFile::countRunEnds(std::string_view run) {
-    std::uint64_t crs = 0, lfs = 0, pairs = 0;
-    unsigned crBefore = 0;  // the last byte looked at was a CR
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i cr = _mm_set1_epi8(carriageReturn);
-    const __m128i lf = _mm_set1_epi8(lineFeed);
-    for (; i + 16 <= run.size(); i += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run.data() + i));
-        const auto crBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)));
-        const auto lfBits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)));
-        crs += bitsSet(crBits);
-        lfs += bitsSet(lfBits);
-        pairs += bitsSet(((crBits << 1) | crBefore) & lfBits);
-        crBefore = (crBits >> 15) & 1u;
-    }
-#endif
-    for (; i < run.size(); ++i) {
-        const char c = run[i];
-        if (c == lineFeed) {
-            ++lfs;
-            pairs += crBefore;
-        }
-        if (c == carriageReturn) ++crs;
-        crBefore = c == carriageReturn ? 1u : 0u;
-    }
-    lineEnds_.crLf += pairs;
-    lineEnds_.cr += crs - pairs;
-    lineEnds_.lf += lfs - pairs;
+void TextFile::addRunLineEnds(const LineEndCounts& ends) {
+    if (!countingEnds_) return;
+    lineEnds_.crLf += ends.crLf;
+    lineEnds_.cr += ends.cr;
+    lineEnds_.lf += ends.lf;
+    if (copiedLineEnd_ && lineEnds_.lf > 0) --lineEnds_.lf;
+    copiedLineEnd_ = false;
 }
 
 bool TextFile::atEnd() {
@@ -226,6 +187,7 @@ std::string_view TextFile::readLineRun() {
         if (*special == nul || *special == endOfFile) {
             readTextLine(oneLine_);
             oneLine_ += lineFeed;
+            copiedLineEnd_ = countingEnds_;
             return oneLine_;
         }
         // Every whole line in view, up to the first NUL or 26.
@@ -234,8 +196,6 @@ std::string_view TextFile::readLineRun() {
         while (*last != lineFeed && *last != carriageReturn) --last;  // ends at special at worst
         pendingCr_ = *last == carriageReturn;
         pos_ = static_cast<std::size_t>(last + 1 - data);
-        const std::string_view run(lineFrom, static_cast<std::size_t>(last + 1 - lineFrom));
-        if (countingEnds_) countRunEnds(run);
-        return run;
+        return {lineFrom, static_cast<std::size_t>(last + 1 - lineFrom)};
     }
 }

@@ -52,8 +52,12 @@ public:
     void close();
     bool isOpen() const { return file_.isOpen(); }
     // From now on, count how the lines end: a report of the file wants it, the search does not
-    // pay for it.
+    // pay for it. readTextLine counts the ends of its lines. A caller of readLineRun, which looks
+    // at every byte of the run anyway, counts the ends in each run (a last CR alone) and adds
+    // them before it reads on; the file then corrects what only it can see: a CR at the end of a
+    // run whose LF begins the next, and the LF it put after a line it had to copy.
     void countLineEnds() { countingEnds_ = true; }
+    void addRunLineEnds(const LineEndCounts& ends);
     const LineEndCounts& lineEnds() const { return lineEnds_; }
 
 private:
@@ -64,7 +68,6 @@ private:
     void makeRoom();
     bool skipNuls();
     void settleCr();
-    void countRunEnds(std::string_view run);
 
     std::unique_ptr<InputWatch> watch_;  // before file_, which keeps a pointer to it
     FileReader file_;
@@ -80,5 +83,6 @@ private:
     bool pendingCr_ = false;  // the last run ended at a CR: an LF right after it belongs to it
     std::string oneLine_;     // a line the run could not give straight from the buffer
     bool countingEnds_ = false;
+    bool copiedLineEnd_ = false;  // the last run was a copied line: its LF is counted already
     LineEndCounts lineEnds_;
 };

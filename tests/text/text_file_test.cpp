@@ -259,6 +259,7 @@ TEST(TextFile, CountsHowTheLinesEndedWhenAsked) {
         {"all three; an LF before a CR is two ends", "a\r\nb\rc\n\rd", 1, 2, 1},
         {"NULs between CR and LF", "a\r\0\0\nb\r\n"s, 2, 0, 0},
         {"nothing after 26", "a\r\n\x1a\r\n\r\n", 1, 0, 0},
+        {"a line copied for its NUL, then more", "a\0b\r\nc\nd\r"s, 1, 1, 1},
         {"CR LF on every block edge", std::string(7, 'x') + "\r\n" + std::string(6, 'y') + "\r\n\r\n", 3, 0, 0},
         {"a lone CR on a block edge", std::string(7, 'x') + "\rz\r", 0, 2, 0},
     };
@@ -270,7 +271,20 @@ TEST(TextFile, CountsHowTheLinesEndedWhenAsked) {
             std::string line;
             while (!file.atEnd()) {
                 if (runs) {
-                    file.readLineRun();
+                    // A run's reader counts its ends, a CR at its end alone.
+                    const std::string_view run = file.readLineRun();
+                    LineEndCounts ends;
+                    for (std::size_t i = 0; i < run.size(); ++i) {
+                        if (run[i] == '\n') {
+                            ++ends.lf;
+                        } else if (run[i] == '\r' && i + 1 < run.size() && run[i + 1] == '\n') {
+                            ++ends.crLf;
+                            ++i;
+                        } else if (run[i] == '\r') {
+                            ++ends.cr;
+                        }
+                    }
+                    file.addRunLineEnds(ends);
                 } else {
                     file.readTextLine(line);
                 }
