@@ -49,28 +49,9 @@ struct ByteMasks {
 // then costs a few word operations per 64 columns, far less than a look at each column.
 ColumnCensus::ColumnCensus(int areaColumn, int stateColumn) : areaColumn_(areaColumn), stateColumn_(stateColumn) {}
 
-void ColumnCensus::countLine(std::string_view line) {
-    if (lines_ < surveyedLines) {
-        countEveryColumn(line);
-        if (++lines_ == surveyedLines) chooseFollowed();
-    } else {
-        countFollowed(line);
-    }
-}
-
-void ColumnCensus::countFollowed(std::string_view line) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(line.data());
-    const std::size_t n = line.size();
-    auto digit = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - '0') < 10u; };
-    auto capital = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - 'A') < 26u; };
-    for (const std::size_t i : followedArea_)
-        if (i + 2 < n && digit(i) && digit(i + 1) && digit(i + 2)) ++area_[i];
-    for (const std::size_t i : followedState_)
-        if (i + 1 < n && bytes[i - 1] == ' ' && capital(i) && capital(i + 1)) ++state_[i];
-}
-
-// The configured column and every column that fits a tenth of the surveyed lines; the counts of
-// the others are dropped, so that no column is reported with a count that stopped early.
+// The configured column and the one most of the surveyed lines fit (the first of equals), for a
+// kind whose column is set: only those can be reported. The counts of the others are dropped,
+// so that no column is reported with a count that stopped early.
 void ColumnCensus::chooseFollowed() {
     flushAll();
     const std::size_t wanted = static_cast<std::size_t>(std::max({areaColumn_, stateColumn_, 0}));
@@ -78,20 +59,28 @@ void ColumnCensus::chooseFollowed() {
         area_.resize(wanted);
         state_.resize(wanted);
     }
-    auto choose = [](std::vector<std::uint64_t>& counts, int configured, std::size_t lowest) {
-        std::vector<std::size_t> followed;
-        for (std::size_t i = lowest; i < counts.size(); ++i) {
-            const bool isConfigured = configured >= 1 && i == static_cast<std::size_t>(configured - 1);
-            if (isConfigured || counts[i] * 10 >= surveyedLines) {
-                followed.push_back(i);
-            } else {
-                counts[i] = 0;
-            }
+    // A state needs the blank before it, so its column 1 (index 0) is never followed.
+    auto choose = [](std::vector<std::uint64_t>& counts, int configured, std::size_t lowest,
+                     std::array<std::size_t, 2>& followed) {
+        std::size_t count = 0;
+        if (configured >= 1 && static_cast<std::size_t>(configured - 1) >= lowest) followed[count++] = static_cast<std::size_t>(configured - 1);
+        if (configured >= 1) {
+            if (const int top = best(counts); top != 0 && (count == 0 || static_cast<std::size_t>(top - 1) != followed[0]))
+                followed[count++] = static_cast<std::size_t>(top - 1);
         }
-        return followed;
+        for (std::size_t i = 0; i < counts.size(); ++i)
+            if (std::find(followed.begin(), followed.begin() + static_cast<std::ptrdiff_t>(count), i) ==
+                followed.begin() + static_cast<std::ptrdiff_t>(count))
+                counts[i] = 0;
+        return count;
     };
-    followedArea_ = choose(area_, areaColumn_, 0);
-    followedState_ = choose(state_, stateColumn_, 1);  // a state needs a blank before it
+    followed_.areaCount = choose(area_, areaColumn_, 0, followed_.area);
+    followed_.stateCount = choose(state_, stateColumn_, 1, followed_.state);
+}
+
+void ColumnCensus::addHits(const Followed& counted) {
+    for (std::size_t k = 0; k < counted.areaCount; ++k) area_[counted.area[k]] += counted.areaHits[k];
+    for (std::size_t k = 0; k < counted.stateCount; ++k) state_[counted.state[k]] += counted.stateHits[k];
 }
 
 void ColumnCensus::countEveryColumn(std::string_view line) {
@@ -144,7 +133,11 @@ void ColumnCensus::countEveryColumn(std::string_view line) {
     if (++linesInPlanes_ == (std::uint64_t{1} << planeCount) - 1) flushAll();
 }
 
-void ColumnCensus::finish() { flushAll(); }
+void ColumnCensus::finish() {
+    flushAll();
+    addHits(followed_);
+    followed_.areaHits = followed_.stateHits = {};
+}
 
 void ColumnCensus::add(Planes& planes, std::uint64_t mask) {
     for (unsigned k = 0; mask != 0 && k < planeCount; ++k) {

@@ -7,21 +7,63 @@
 // How many data lines hold an area code (three digits) or a state (a blank, then two capital
 // letters from the column on) at a column. Columns count from 1.
 //
-// The configured columns are counted on every line. So is every column over the first
-// `surveyedLines` lines; after them, only the columns that fit at least a tenth of those lines
-// are followed on, since a census of every column of every line would cost more than the search
-// it is meant to match. A column that fits 80% of a long list fits a tenth of its first lines
-// unless the list changes its layout further down.
+// Every column is counted over the first `surveyedLines` lines. After them only the configured
+// column and the one most of those lines fit go on being counted, for a kind whose column is
+// set, since a census of every column of every line would cost more than the search it is meant
+// to keep up with. A column that fits most of a long list fits most of its first lines unless
+// the list changes its layout further down.
 class ColumnCensus {
 public:
     static constexpr std::uint64_t surveyedLines = 4096;
 
     ColumnCensus(int areaColumn, int stateColumn);
-    void countLine(std::string_view line);
+    // Inline: it runs for every data line of a long list.
+    void countLine(std::string_view line) {
+        if (lines_ < surveyedLines) {
+            countEveryColumn(line);
+            if (++lines_ == surveyedLines) chooseFollowed();
+        } else {
+            countFollowed(line);
+        }
+    }
     // Settles the counts; call once the last line is in, before reading them.
     void finish();
 
-    // Exact for the configured column and the best one; 0 for a column not followed.
+    // After the surveyed lines: the columns still counted, with hits of their own, for a loop
+    // over many lines to keep in registers and hand back with addHits.
+    struct Followed {
+        std::array<std::size_t, 2> area{};
+        std::array<std::size_t, 2> state{};
+        std::size_t areaCount = 0;
+        std::size_t stateCount = 0;
+        std::array<std::uint64_t, 2> areaHits{};
+        std::array<std::uint64_t, 2> stateHits{};
+
+        void count(const char* line, std::size_t n) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(line);
+            auto digit = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - '0') < 10u; };
+            auto capital = [bytes](std::size_t i) { return static_cast<unsigned>(bytes[i] - 'A') < 26u; };
+            for (std::size_t k = 0; k < areaCount; ++k) {
+                const std::size_t i = area[k];
+                if (i + 2 < n && digit(i) && digit(i + 1) && digit(i + 2)) ++areaHits[k];
+            }
+            // A state column is never followed at index 0: the blank before it stands in the line.
+            for (std::size_t k = 0; k < stateCount; ++k) {
+                const std::size_t i = state[k];
+                if (i + 1 < n && bytes[i - 1] == ' ' && capital(i) && capital(i + 1)) ++stateHits[k];
+            }
+        }
+    };
+    bool surveying() const { return lines_ < surveyedLines; }
+    // The columns followed, with no hits yet.
+    Followed followed() const {
+        Followed f = followed_;
+        f.areaHits = f.stateHits = {};
+        return f;
+    }
+    void addHits(const Followed& counted);
+
+    // Exact for the configured column and the best one of a long list; 0 for the others.
     std::uint64_t areaLinesAt(int column) const { return at(area_, column); }
     std::uint64_t stateLinesAt(int column) const { return at(state_, column); }
     // The column most lines fit, the first of equals; 0 when no line fits anywhere.
@@ -30,7 +72,9 @@ public:
 
 private:
     void countEveryColumn(std::string_view line);
-    void countFollowed(std::string_view line);
+    void countFollowed(std::string_view line) {
+        followed_.count(line.data(), line.size());
+    }
     void chooseFollowed();
 
     // Counters for 64 columns side by side: plane k holds bit k of every column's count, so one
@@ -53,9 +97,8 @@ private:
     int areaColumn_;
     int stateColumn_;
     std::uint64_t lines_ = 0;
-    // After the surveyed lines: the column indexes still counted, and those no longer.
-    std::vector<std::size_t> followedArea_;
-    std::vector<std::size_t> followedState_;
+    // After the surveyed lines: the columns still counted, and their hits since the last flush.
+    Followed followed_;
     // The current line, padded with zero bytes so that whole 16-byte pieces can be looked at.
     std::vector<unsigned char> padded_;
 };

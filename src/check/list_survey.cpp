@@ -1,9 +1,9 @@
 #include "check/list_survey.h"
 
-#include <algorithm>
-#include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -24,68 +24,128 @@ std::uint64_t linesIn(std::string_view run) {
     return lines;
 }
 
-// Bit i of cr and lf: byte i of the 64 from p is a CR or an LF (fewer bytes count as neither).
-void lineEndBits(const char* p, std::size_t available, std::uint64_t& cr, std::uint64_t& lf) {
-    char padded[64];
-    if (available < 64) {
-        std::memcpy(padded, p, available);
-        std::memset(padded + available, 0, 64 - available);
-        p = padded;
-    }
-    cr = lf = 0;
+// Hands `onByte` the position of every CR and LF in [bytes, bytes + n), in order, 64 bytes at a
+// time: most pieces of 64 hold one line end or none, so the loop over the found bits is short.
+template <typename OnByte>
+inline void forEachLineEndByteFrom(std::size_t at, const char* bytes, std::size_t n, OnByte&& onByte) {
+    for (; at < n; ++at)
+        if (bytes[at] == lineBytes::carriageReturn || bytes[at] == lineBytes::lineFeed) onByte(at);
+}
+
 #if defined(__SSE2__)
-    for (unsigned k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        const auto crs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(lineBytes::carriageReturn))));
-        const auto lfs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(lineBytes::lineFeed))));
-        cr |= std::uint64_t{crs} << (16 * k);
-        lf |= std::uint64_t{lfs} << (16 * k);
+template <typename OnByte>
+std::size_t lineEndBytesSse2(const char* bytes, std::size_t n, OnByte& onByte) {
+    const __m128i cr = _mm_set1_epi8(lineBytes::carriageReturn);
+    const __m128i lf = _mm_set1_epi8(lineBytes::lineFeed);
+    auto endsIn16 = [&](std::size_t from) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + from));
+        return std::uint64_t{static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))))};
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= n; at += 64) {
+        std::uint64_t found = endsIn16(at) | endsIn16(at + 16) << 16 | endsIn16(at + 32) << 32 | endsIn16(at + 48) << 48;
+        for (; found != 0; found &= found - 1) onByte(at + static_cast<unsigned>(__builtin_ctzll(found)));
     }
-#else
-    for (unsigned i = 0; i < 64; ++i) {
-        if (p[i] == lineBytes::carriageReturn) cr |= std::uint64_t{1} << i;
-        if (p[i] == lineBytes::lineFeed) lf |= std::uint64_t{1} << i;
-    }
+    return at;
+}
 #endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZANDROFT_CHECK_AVX2 1
+// The same with 32-byte registers, where the processor has them: the check reads every byte of
+// a list, and this halves what that costs.
+template <typename OnByte>
+__attribute__((target("avx2"))) std::size_t lineEndBytesAvx2(const char* bytes, std::size_t n, OnByte& onByte) {
+    const __m256i cr = _mm256_set1_epi8(lineBytes::carriageReturn);
+    const __m256i lf = _mm256_set1_epi8(lineBytes::lineFeed);
+    auto endsIn32 = [&](std::size_t from) __attribute__((target("avx2"))) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes + from));
+        return std::uint64_t{static_cast<unsigned>(
+            _mm256_movemask_epi8(_mm256_or_si256(_mm256_cmpeq_epi8(v, cr), _mm256_cmpeq_epi8(v, lf))))};
+    };
+    std::size_t at = 0;
+    for (; at + 64 <= n; at += 64) {
+        std::uint64_t found = endsIn32(at) | endsIn32(at + 32) << 32;
+        for (; found != 0; found &= found - 1) onByte(at + static_cast<unsigned>(__builtin_ctzll(found)));
+    }
+    return at;
+}
+#endif
+
+template <typename OnByte>
+void forEachLineEndByte(const char* bytes, std::size_t n, OnByte&& onByte) {
+    std::size_t at = 0;
+#if defined(ZANDROFT_CHECK_AVX2)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2) {
+        at = lineEndBytesAvx2(bytes, n, onByte);
+    } else {
+        at = lineEndBytesSse2(bytes, n, onByte);
+    }
+#elif defined(__SSE2__)
+    at = lineEndBytesSse2(bytes, n, onByte);
+#endif
+    forEachLineEndByteFrom(at, bytes, n, onByte);
 }
 
 // The lines of a run, each looked at where it lies in the reader's buffer: those from
-// `dataFrom` on are data lines, those before it only counted. The line ends are found 64 bytes at
-// a time as bits (a CR, or an LF that does not follow a CR), so a line costs one step of a bit
-// loop rather than a search of its own; their kinds go to the reader, which completes the count.
+// `dataFrom` on are data lines, those before it only counted. The line ends are found as bits,
+// so a line costs one step of a bit loop rather than a search of its own. The kinds of the line
+// ends go to the reader, which completes the count.
 void surveyRun(TextFile& file, std::string_view run, std::size_t dataFrom, ListSurvey& survey) {
+    // The tallies stay in locals over the run: stores to the survey would make every byte
+    // loaded after them suspect of having changed.
     LineEndCounts ends;
-    auto takeLine = [&survey, dataFrom](std::size_t from, std::string_view line) {
-        ++survey.lines;
-        if (from < dataFrom || line.empty()) return;  // the search skips empty lines too
-        ++survey.dataLines;
-        if (survey.samples.size() < ListSurvey::samplesKept) survey.samples.emplace_back(line);
-        survey.columns.countLine(line);
-    };
+    std::uint64_t lines = 0;
+    std::uint64_t dataLines = 0;
+    ColumnCensus& census = survey.columns;
+    // Once the census follows its few columns and the samples are kept, a data line costs a
+    // handful of byte tests.
+    auto settled = [&] { return !census.surveying() && survey.samples.size() == ListSurvey::samplesKept; };
+    bool fast = settled();
+    ColumnCensus::Followed followed = census.followed();
     const char* const bytes = run.data();
     const std::size_t n = run.size();
     std::size_t lineStart = 0;
-    std::uint64_t crBefore = 0;  // the byte before this piece is a CR
-    for (std::size_t base = 0; base < n; base += 64) {
-        std::uint64_t cr = 0, lf = 0;
-        lineEndBits(bytes + base, std::min<std::size_t>(64, n - base), cr, lf);
-        std::uint64_t lineEnds = cr | (lf & ~((cr << 1) | crBefore));
-        crBefore = cr >> 63;
-        for (; lineEnds != 0; lineEnds &= lineEnds - 1) {
-            const std::size_t at = base + static_cast<unsigned>(__builtin_ctzll(lineEnds));
-            takeLine(lineStart, run.substr(lineStart, at - lineStart));
-            lineStart = at + 1;
-            if (bytes[at] == lineBytes::lineFeed) {
-                ++ends.lf;
-            } else if (lineStart < n && bytes[lineStart] == lineBytes::lineFeed) {
-                ++ends.crLf;
-                ++lineStart;
-            } else {
-                ++ends.cr;
-            }
+    // Inlined into the scan by force: a call per line would cost as much as the line's tests.
+    auto dataLine = [&](std::size_t length) __attribute__((always_inline)) {
+        if (fast) {
+            ++dataLines;
+            followed.count(bytes + lineStart, length);
+            return;
         }
+        ++survey.dataLines;
+        const std::string_view line(bytes + lineStart, length);
+        if (survey.samples.size() < ListSurvey::samplesKept) survey.samples.emplace_back(line);
+        census.countLine(line);
+        if (settled()) {
+            fast = true;
+            followed = census.followed();
+        }
+    };
+    auto lineEndsAt = [&](std::size_t at) __attribute__((always_inline)) {
+        ++lines;
+        if (lineStart >= dataFrom && at != lineStart) dataLine(at - lineStart);  // empty lines are skipped
+        lineStart = at + 1;
+        if (bytes[at] == lineBytes::lineFeed) {
+            ++ends.lf;
+        } else if (lineStart < n && bytes[lineStart] == lineBytes::lineFeed) {
+            ++ends.crLf;
+            ++lineStart;
+        } else {
+            ++ends.cr;
+        }
+    };
+    forEachLineEndByte(bytes, n, [&](std::size_t at) __attribute__((always_inline)) {
+        if (at >= lineStart) lineEndsAt(at);  // not the LF of a CR LF just taken
+    });
+    if (lineStart < n) {  // the file's last line, without a line end
+        ++lines;
+        if (lineStart >= dataFrom) dataLine(n - lineStart);
     }
-    if (lineStart < n) takeLine(lineStart, run.substr(lineStart));  // the file's last line, unended
+    survey.lines += lines;
+    survey.dataLines += dataLines;
+    if (fast) census.addHits(followed);
     file.addRunLineEnds(ends);
 }
 
