@@ -8,7 +8,7 @@
 #endif
 
 #include "records/door_config.h"
-#include "search/list_layout.h"
+#include "search/start_mark.h"
 #include "text/line_bytes.h"
 #include "text/text_file.h"
 

@@ -13,7 +13,7 @@
 #include "records/door.h"
 #include "search/text_finder.h"
 #include "search/list_files.h"
-#include "search/list_layout.h"
+#include "search/start_mark.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
 #include "text/line_bytes.h"
