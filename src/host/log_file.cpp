@@ -29,11 +29,13 @@ std::string isoLocalTime() {
 }
 
 // A control byte (from a caller's name or search text) would break the one-line-per-event
-// form or act on the terminal of whoever reads the log; it is written as \xNN.
+// form or act on the terminal of whoever reads the log, and so would a byte from 128 up: a
+// terminal that reads UTF-8 takes C2 9B as CSI. Those bytes are code page 437 text, not UTF-8,
+// so nothing readable is lost by writing every one of them as \xNN.
 void appendVisible(std::string& line, std::string_view event) {
     for (const char c : event) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
+        if (byte < 32 || byte >= 127) {
             char escaped[8];
             std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             line += escaped;

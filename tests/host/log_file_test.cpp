@@ -57,6 +57,17 @@ TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {
     EXPECT_NE(written.find("\"A\\x0D\\x0AB\\x1B[2J\\x7F\""), std::string::npos) << written;
 }
 
+TEST(LogFile, NoByteFrom128UpReachesTheReadersTerminal) {
+    // C2 9B is CSI to a terminal that reads UTF-8; 9B alone is CSI to one that reads 8-bit
+    // controls; the rest are code page 437 letters that UTF-8 would garble anyway.
+    ScratchDir dir;
+    const std::string path = dir.path("door.log");
+    openLogFile(path).log->writeLine("name \"\xC2\x9B" "2J\x9B" "31m\x80\xE9\xFF~\"");
+    const std::string written = contents(path);
+    EXPECT_NE(written.find("name \"\\xC2\\x9B2J\\x9B31m\\x80\\xE9\\xFF~\"\n"), std::string::npos) << written;
+    for (const char c : written) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << written;
+}
+
 TEST(LogFile, WhatCannotBeOpenedIsNamedWithTheReasonAndNothingWaits) {
     ScratchDir dir;
     const std::string fifo = dir.path("log.fifo");
