@@ -11,6 +11,7 @@
 
 #include "records/clock.h"
 #include "records/door.h"
+#include "records/door_error.h"
 #include "search/text_finder.h"
 #include "search/list_files.h"
 #include "search/start_mark.h"
@@ -185,14 +186,27 @@ std::string_view modeInWords(SearchMode mode) {
     return "no mode";
 }
 
-void logSearch(Door& door, std::chrono::steady_clock::duration took) {
+// The state is searched with a leading blank that the caller never typed.
+std::string_view searchTextInWords(const SearchState& search) {
+    std::string_view text = search.searchText;
+    if (search.searchMode == SearchMode::state && text.starts_with(' ')) text.remove_prefix(1);
+    return text;
+}
+
+// A search cut short by a hang-up, a signal or an error is logged too, before the way out.
+void logSearch(Door& door, std::chrono::steady_clock::duration took, bool cutShort) {
     const SearchState& search = door.search;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.3f", std::chrono::duration<double>(took).count());
-    logEvent(door, "search of " + listInWords(door) + " (" + listHostPath(door) + "), " +
-                       std::string(modeInWords(search.searchMode)) + " \"" + search.searchText + "\": " +
-                       std::to_string(search.matchingLines) + " matching line(s) in " + seconds + " s" +
-                       (door.term.stopRequested ? ", stopped by the caller" : ""));
+    std::string line = "search of " + listInWords(door) + " (" + listHostPath(door) + "), " +
+                       std::string(modeInWords(search.searchMode)) + " \"" + std::string(searchTextInWords(search)) +
+                       "\": " + std::to_string(search.matchingLines) + " matching line(s) in " + seconds + " s";
+    if (cutShort) {
+        line += ", cut short";
+    } else if (door.term.stopRequested) {
+        line += ", stopped by the caller";
+    }
+    logEvent(door, line);
 }
 
 }  // namespace
@@ -221,9 +235,23 @@ SearchOutcome runSearch(Door& door) {
     if (!file) return SearchOutcome::openFailed;
     const auto started = door.host.clock.steadyNow();
     door.search.matchingLines = 0;
-    scanListFile(door, *file, door.config.lists[door.search.selectedList]);
+    const auto logCutShort = [&] {
+        if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, true);
+    };
+    try {
+        scanListFile(door, *file, door.config.lists[door.search.selectedList]);
+    } catch (const CarrierLost&) {
+        logCutShort();
+        throw;
+    } catch (const SessionInterrupted&) {
+        logCutShort();
+        throw;
+    } catch (const DoorError&) {
+        logCutShort();
+        throw;
+    }
     file.reset();
-    if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started);
+    if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, false);
 
     // A stop ends this search only; the next one starts afresh.
     door.term.stopRequested = false;

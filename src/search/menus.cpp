@@ -101,7 +101,11 @@ ListMenuAnswer listMenu(Door& door) {
 
     door.search.selectedList = choice;
     door.search.searchFile = config.lists[choice].listFile;
-    if (door.search.searchFile.empty()) return ListMenuAnswer::redraw;
+    if (door.search.searchFile.empty()) {
+        // Otherwise the sysop would see only the menu drawn again, with nothing to say why.
+        logEvent(door, listInWords(door) + " has no LISTFILE=: the list menu is shown again");
+        return ListMenuAnswer::redraw;
+    }
     return ListMenuAnswer::listSelected;
 }
 

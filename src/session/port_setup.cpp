@@ -73,6 +73,9 @@ std::string portInWords(std::int16_t port) {
 
 std::string colourInWords(const Door& door) { return door.term.colourOn ? "colour on" : "colour off"; }
 
+// An empty or FIFO drop file leaves fields empty; "speed ," would read as a slip of the log.
+std::string orNone(const std::string& value) { return value.empty() ? "(none)" : value; }
+
 // Who came, and on what line, for the log.
 void logSessionStart(Door& door) {
     const CallerSession& caller = door.caller;
@@ -84,8 +87,8 @@ void logSessionStart(Door& door) {
     } else {
         line += "remote, but no port is named (WCPORTID, COMBASE): run as a local session";
     }
-    line += ", speed " + caller.baudRate + ", " + std::to_string(caller.minutesLeft) + " minutes left (authorized until " +
-            caller.authorizedUntil + "), page length " + std::to_string(caller.pageLength) + ", " + colourInWords(door);
+    line += ", speed " + orNone(caller.baudRate) + ", " + std::to_string(caller.minutesLeft) +
+            " minutes left (authorized until " + orNone(caller.authorizedUntil) + "), page length " + std::to_string(caller.pageLength) + ", " + colourInWords(door);
     logEvent(door, line);
 }
 

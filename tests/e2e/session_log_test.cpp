@@ -108,6 +108,12 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     ASSERT_TRUE(caller.waitFor("No matches found")) << visible(caller.received);
     caller.send(" ");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("s");
+    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
+    caller.send("ny\r");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
     caller.send("m");
     door.answerListMenu("0\r");
     ASSERT_EQ(door.process->waitForExit(), 0);
@@ -125,6 +131,9 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
                    "\\d+\\.\\d{3} s"),
         std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\) "
                    "in \\d+\\.\\d{3} s"),
+        // The two letters as searched, without the blank that ties them to a word's start.
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), state \"NY\": 2 matching line\\(s\\) in "
+                   "\\d+\\.\\d{3} s"),
         std::regex("way out: the caller left"),
         std::regex("exit, status 0"),
     };
@@ -142,7 +151,7 @@ struct FailureCase {
     std::function<std::vector<std::string>(const NodeFixture&)> environment;
     std::function<void(StdioDoor&)> act;
     // Events that must follow one another in the log, the last one the way out; {node} stands
-    // for the node directory.
+    // for the node directory, {seconds} for a time such as 0.012.
     std::vector<std::string> events;
 };
 
@@ -150,6 +159,16 @@ std::string withNode(std::string text, const NodeFixture& node) {
     for (std::size_t at = text.find("{node}"); at != std::string::npos; at = text.find("{node}", at))
         text.replace(at, 6, node.path);
     return text;
+}
+
+bool sameEvent(const std::string& logged, const std::string& wanted) {
+    const std::size_t at = wanted.find("{seconds}");
+    if (at == std::string::npos) return logged == wanted;
+    static const std::regex seconds(R"(\d+\.\d{3})");
+    const std::size_t tail = wanted.size() - at - 9;
+    return logged.size() > at + tail && logged.compare(0, at, wanted, 0, at) == 0 &&
+           logged.compare(logged.size() - tail, tail, wanted, at + 9, tail) == 0 &&
+           std::regex_match(logged.substr(at, logged.size() - tail - at), seconds);
 }
 
 std::vector<std::string> noEnvironment(const NodeFixture&) { return {}; }
@@ -160,6 +179,27 @@ void signalAtTheListMenu(StdioDoor& door, int signo) {
     door.caller->waitFor(" Your choice: ");
     door.process->signal(signo);
 }
+
+// More New York boards than a page of 23 lines holds, so that the search waits at the paging
+// prompt.
+void longList(const NodeFixture& node) {
+    std::string text = crlf({"BOARD LIST", "---"});
+    for (int i = 0; i < 40; ++i) text += "212-555-" + std::to_string(1000 + i) + "  Board    NY\r\n";
+    node.write("boards.txt", text);
+}
+
+void atThePagingPrompt(StdioDoor& door) {
+    door.answerListMenu("1\r");
+    door.caller->waitFor("MAIN MENU");
+    door.caller->send("a");
+    door.caller->waitFor("search for: ");
+    door.caller->send("212\r");
+    door.caller->waitFor("[N]onstop: ");
+}
+
+const std::string searchCutShort =
+    "search of list 1 \"Boards\" ({node}/boards.txt), area code \"212\": 22 matching line(s) in {seconds} s, cut "
+    "short";
 
 std::string todayStamp() {
     const std::time_t now = std::time(nullptr);
@@ -208,7 +248,7 @@ TEST_P(FailureLog, NamesWhatFailedThenTheExit) {
     std::size_t at = 0;
     for (const std::string& event : c.events) {
         const std::string wanted = withNode(event, node);
-        while (at < log.size() && log[at] != wanted) ++at;
+        while (at < log.size() && !sameEvent(log[at], wanted)) ++at;
         ASSERT_LT(at, log.size()) << "missing: " << wanted << "\nin:\n" << joined(log);
     }
     EXPECT_EQ(at, log.size() - 2) << joined(log);
@@ -257,6 +297,25 @@ const FailureCase failureCases[] = {
      },
      {"list 1 \"Boards\" failed to open: error 75 (path or file access error): {node}/boards.txt: Is a directory",
       "way out: the caller left"}},
+    {"ListWithoutAFile", [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"LISTNAME=Empty"}))); },
+     noEnvironment,
+     [](StdioDoor& door) {
+         door.answerListMenu("3\r");
+         door.answerListMenu("0\r");
+     },
+     {"list 3 \"Empty\" has no LISTFILE=: the list menu is shown again", "way out: the caller left"}},
+    {"SearchCutShortByAHangUp", longList, noEnvironment,
+     [](StdioDoor& door) {
+         atThePagingPrompt(door);
+         door.hangUp();
+     },
+     {searchCutShort, "way out: carrier lost"}},
+    {"SearchCutShortByASignal", longList, noEnvironment,
+     [](StdioDoor& door) {
+         atThePagingPrompt(door);
+         door.process->signal(SIGTERM);
+     },
+     {searchCutShort, "way out: signal SIGTERM"}},
     {"PortWillNotOpen", [](const NodeFixture&) {}, missingPort, nothing,
      {"way out: the port would not open: Unable to open COM1 ({node}/no-tty): No such file or directory"}},
     {"FossilFailure", [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"FOSSIL=Y"}))); },

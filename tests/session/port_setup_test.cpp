@@ -221,6 +221,18 @@ TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
     unsetenv("ZANDROFT_COM2");
 }
 
+TEST_F(OpenSession, EmptyDropFileFieldsAreNamedInTheLog) {
+    // What an empty drop file, or a FIFO that nobody writes, leaves for the log to tell.
+    clearEnvironment();
+    TestDoor empty;
+    empty.door.caller.connectionType = "LOCAL";
+    empty.door.dropFileName = "CALLINFO.BBS";
+    openSession(empty.door);
+    ASSERT_FALSE(empty.log.lines.empty());
+    EXPECT_EQ(empty.log.lines.back(), "session start: CALLINFO.BBS read, caller \"\", local, speed (none), 0 minutes "
+                                      "left (authorized until (none)), page length 0, colour off");
+}
+
 TEST_F(OpenSession, NumbersBeyondTheirRangeOverflow) {
     struct Case {
         std::map<std::string, std::string> vars;
