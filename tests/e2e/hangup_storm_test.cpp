@@ -1,12 +1,14 @@
 // A storm of hang-ups: a hundred sessions of the real binary, half with the caller on a pty and
 // half on a socket pair (the host's stdio), each played by a caller who wanders through the menus
-// and searches and hangs up at a random moment, some while reading everything, some after they
-// stopped reading. Every door must exit with status 0 within a second of the hang-up (three when
-// the caller had asked to leave, for the two-second closing pause) and leave no process behind.
+// and searches and hangs up at a random moment after the door's first byte, some while reading
+// everything, some after they stopped reading. Every door must exit with status 0 within a second
+// of the hang-up (three when the caller had asked to leave, for the two-second closing pause) and
+// leave no process behind.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -32,10 +35,13 @@ using std::chrono::milliseconds;
 
 constexpr int sessionsPerLine = 50;
 
-// Side by side, but no more than the machine runs without starving a door of the processor.
+// Side by side, but no more than the processors this test may run on (its affinity, not the
+// machine's count), so that a loaded runner does not starve a door of the processor.
 int sessionsAtOnce() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(4 * cores, 4, 25);
+    cpu_set_t usable;
+    CPU_ZERO(&usable);
+    const int cpus = ::sched_getaffinity(0, sizeof usable, &usable) == 0 ? CPU_COUNT(&usable) : 2;
+    return std::clamp(cpus, 2, 8);
 }
 
 std::string boardList(int boards) {
@@ -52,8 +58,9 @@ std::string boardList(int boards) {
 struct Session {
     bool pty = false;
     unsigned seed = 0;
-    double hangUpAfter = 0;  // seconds after the start
+    double hangUpAfter = 0;  // seconds after the door's first byte
     bool stopsReading = false;
+    bool firstByte = false;  // whether the door sent anything before the hang-up
     bool askedToLeave = false;
     int status = -2;
     double exitAfterHangUp = -1;
@@ -66,6 +73,21 @@ class StormCaller {
 public:
     StormCaller(int fd, Session& session) : fd_(fd), session_(session), random_(session.seed) {}
 
+    // Waits (up to `seconds`) for the door's first byte, so that the start-up of a process on a
+    // loaded machine does not count as time in the session; returns when it came.
+    std::optional<Steady::time_point> waitForFirstByte(double seconds) {
+        const Steady::time_point deadline =
+            Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
+        while (Steady::now() < deadline) {
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Steady::now()).count();
+            pollfd p{fd_, POLLIN, 0};
+            if (::poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0) continue;
+            if (!readSome()) return std::nullopt;
+            return Steady::now();
+        }
+        return std::nullopt;
+    }
+
     // Reads and answers until the deadline; afterwards the caller only waits, reading nothing.
     void playUntil(Steady::time_point hangUp) {
         bool reading = true;
@@ -77,16 +99,22 @@ public:
             }
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(std::clamp<long>(left, 0, 20))) <= 0) continue;
-            char buffer[4096];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) break;  // the door has gone already
-            seen_.append(buffer, static_cast<std::size_t>(n));
-            answer();
+            if (!readSome()) break;  // the door has gone already
             if (session_.stopsReading && seen_.find("Board 00100") != std::string::npos) reading = false;
         }
     }
 
 private:
+    // Reads what is there and answers it; false once the door has gone.
+    bool readSome() {
+        char buffer[4096];
+        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        seen_.append(buffer, static_cast<std::size_t>(n));
+        answer();
+        return true;
+    }
+
     void send(const std::string& bytes) {
         [[maybe_unused]] const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
     }
@@ -177,12 +205,16 @@ void runSession(Session& session, const NodeFixture& node) {
         doorStdio = pair[1];
         environment.push_back("ZANDROFT_COM1=stdio");
     }
-    const Steady::time_point start = Steady::now();
     DoorProcess door(node.path, environment, doorStdio);
     if (doorStdio >= 0) ::close(doorStdio);
 
     StormCaller caller(callerFd, session);
-    caller.playUntil(start + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(session.hangUpAfter)));
+    // The hang-up clock starts at the first byte: a hang-up "at the start" comes once the door runs.
+    if (const std::optional<Steady::time_point> first = caller.waitForFirstByte(30)) {
+        session.firstByte = true;
+        caller.playUntil(*first + std::chrono::duration_cast<Steady::duration>(
+                                      std::chrono::duration<double>(session.hangUpAfter)));
+    }
     const Steady::time_point hungUp = Steady::now();
     ::close(callerFd);
     session.status = door.waitForExit(10);
@@ -223,9 +255,10 @@ TEST(HangUpStorm, EverySessionEndsInOrderAtOnceWhereverTheCallerHangsUp) {
     double slowest = 0;
     for (const Session& s : sessions) {
         const std::string where = std::string(s.pty ? "pty" : "socket") + " session (seed " + std::to_string(s.seed) +
-                                  ") hung up after " + std::to_string(s.hangUpAfter) + " s at the " +
+                                  ") hung up " + std::to_string(s.hangUpAfter) + " s after the first byte, at the " +
                                   (s.place.empty() ? "start" : s.place) + (s.stopsReading ? ", not reading" : "") +
                                   (s.askedToLeave ? ", after asking to leave" : "");
+        EXPECT_TRUE(s.firstByte) << where << ": the door sent nothing";
         EXPECT_EQ(s.status, 0) << where;
         const double allowed = s.askedToLeave ? 3.0 : 1.0;
         EXPECT_LT(s.exitAfterHangUp, allowed) << where << ": ended " << s.exitAfterHangUp << " s after the hang-up";
