@@ -12,6 +12,9 @@ namespace {
 
 int sessionCounter = 0;
 
+// The pane's title once the door has ended and tmux has shown all it wrote.
+const std::string doneTitle = "zandroft-done";
+
 }  // namespace
 
 bool TmuxSession::available() { return system("command -v tmux >/dev/null 2>&1") == 0; }
@@ -25,11 +28,13 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
     std::string env;
     for (const std::string& assignment : environment) env += shellQuote(assignment) + " ";
     // The shell records the modes and the exit status, then keeps the pane (and the door's last
-    // screen) in view without printing anything.
+    // screen) in view without printing anything. Before the status it sets the pane's title, which
+    // shows nothing: tmux takes it in only after every byte the door wrote before it.
     std::string door = "echo $$ > .pid; exec env " + env + shellQuote(ZANDROFT_BINARY);
     // Earlier output of the shell fills the pane, as on a sysop's terminal.
     std::string script = "cd " + shellQuote(dir) + " && seq 1 60 && stty -g > .modes-before; sh -c " + shellQuote(door) +
-                         "; s=$?; stty -g > .modes-after; echo $s > .status; sleep 600";
+                         "; s=$?; stty -g > .modes-after; printf '\\033]2;" + doneTitle +
+                         "\\007'; echo $s > .status; sleep 600";
     runCommand("tmux -L " + socket + " -f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -s door " + shellQuote("sh -c " + shellQuote(script)));
     waitUntil([&] { return !readWholeFile(dir + "/.pid").empty(); });
@@ -59,6 +64,10 @@ int TmuxSession::waitForExit() const {
     std::string status;
     // The status is written last, once the modes after the run are complete.
     if (!waitUntil([&] { return !(status = readWholeFile(dir + "/.status")).empty(); })) return -1;
+    // The shell wrote the door's last bytes to the pty before the status, but tmux may not have read
+    // them yet: a capture now could miss the end of the screen or find the cursor short of it.
+    const std::string title = "tmux -L " + socket + " display-message -p -t door '#{pane_title}'";
+    if (!waitUntil([&] { return runCommand(title) == doneTitle + "\n"; })) return -1;
     return std::stoi(status);
 }
 

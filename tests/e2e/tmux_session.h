@@ -17,7 +17,8 @@ struct TmuxSession {
     std::string capture() const;
     // Waits (up to ten seconds) until the screen holds `text`; returns whether it did.
     bool waitFor(const std::string& text) const;
-    // Waits for the program to end; its exit status, or -1 when it did not end in time.
+    // Waits for the program to end and for the pane to show all it wrote; its exit status, or -1
+    // when it did not end in time.
     int waitForExit() const;
     // Terminal modes before and after the run, as `stty -g` prints them.
     std::string modesBefore() const;

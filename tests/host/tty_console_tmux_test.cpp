@@ -26,7 +26,9 @@ std::vector<std::string> lines(const std::string& text) {
 }
 
 // The probe in a tmux pane of the given size. The shell around it records the terminal modes
-// before and after, and prints the exit status where its prompt would go.
+// before and after, and prints the exit status where its prompt would go. Last it sets the pane's
+// title, which shows nothing: tmux takes it in only after every byte written before it, so once
+// the title is there the screen is complete.
 class ProbePane {
 public:
     // An empty locale starts the probe with none set, as some hosts start doors.
@@ -40,7 +42,8 @@ public:
                                   " " + shellQuote(TTY_PROBE_BINARY);
         // The shell's earlier output fills the pane, as a sysop's terminal would be.
         const std::string script = "cd " + shellQuote(dir_) + " && seq 1 60 && stty -g > before; sh -c " +
-                                   shellQuote(probe) + "; printf exit=$?; stty -g > after; sleep 600";
+                                   shellQuote(probe) + "; printf exit=$?; stty -g > after; printf '\\033]2;" + doneTitle +
+                                   "\\007'; sleep 600";
         tmux("new-session -d -x " + std::to_string(width) + " -y " + std::to_string(height) +
              " -s probe " + shellQuote("sh -c " + shellQuote(script)));
     }
@@ -63,8 +66,9 @@ public:
     }
     void keys(const std::string& names) const { tmux("send-keys -t probe " + names); }
     bool alternateScreen() const { return tmux("display-message -p -t probe '#{alternate_on}'") == "1\n"; }
+    // The shell's line with the probe's exit status, once the pane shows everything written.
     std::string exitLine() const {
-        waitUntil([&] { return !readWholeFile(dir_ + "/after").empty(); });
+        waitUntil([&] { return tmux("display-message -p -t probe '#{pane_title}'") == doneTitle + "\n"; });
         for (const std::string& line : screen()) {
             if (line.rfind("exit=", 0) == 0) return line;
         }
@@ -91,6 +95,7 @@ private:
     std::string dir_;
     std::string socket_;
     static inline int count_ = 0;
+    static inline const std::string doneTitle = "zandroft-probe-done";
 };
 
 class TtyConsoleInTmux : public ::testing::Test {
