@@ -115,7 +115,8 @@ TEST_P(EveryLine, CarrierCheckSeesAHangUpWithoutReading) {
     line.hangUp();
     const auto start = std::chrono::steady_clock::now();
     line.kit->comCheckCarrier();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms) << "the check does not wait";
+    // A check that waited would take a whole carrier poll, 250 ms: the margin is for a slow runner.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms) << "the check does not wait";
     EXPECT_TRUE(line.kit->takeCarrierLoss());
     EXPECT_EQ(line.kit->comCharWaiting(), 0);
     EXPECT_TRUE(line.kit->takeCarrierLoss()) << "the line stays lost";

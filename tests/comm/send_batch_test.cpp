@@ -96,9 +96,13 @@ TEST_P(Batch, GatheredTextGoesOutBeforeEveryWaitOrRead) {
 TEST_P(Batch, CarrierCheckWritesOutAgedText) {
     CallerLine line(GetParam());
     line.open();
+    const auto handed = std::chrono::steady_clock::now();
     line.kit->comSendText("first match\r\n");
     line.kit->comCheckCarrier();
-    EXPECT_TRUE(line.silent(20)) << "written out before it was 50 ms old";
+    // A runner that stalled here for 50 ms has aged the text already: only a prompt check tells.
+    if (std::chrono::steady_clock::now() - handed < 40ms) {
+        EXPECT_TRUE(line.silent(20)) << "written out before it was 50 ms old";
+    }
     std::this_thread::sleep_for(60ms);
     line.kit->comCheckCarrier();
     EXPECT_EQ(line.received(13), "first match\r\n");

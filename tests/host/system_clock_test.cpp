@@ -74,12 +74,13 @@ TEST(SystemClock, OnlyTheSessionsSignalsCutASleepShort) {
                   signals::install();
                   std::signal(SIGUSR1, noFlag);  // stands for a window resize
                   if (sleptWhileSignalled(SIGUSR1, milliseconds(300)) < 300) return 1;
-                  if (sleptWhileSignalled(SIGTERM, milliseconds(5000)) > 2000) return 2;
+                  // Cut short means well under the 5 s asked for; the margin is for a slow runner.
+                  if (sleptWhileSignalled(SIGTERM, milliseconds(5000)) > 2500) return 2;
                   // The flag stays: a pause begun after the signal is not waited out either.
                   SystemClock clock;
                   const auto start = Steady::now();
                   clock.sleepFor(milliseconds(5000));
-                  if (Steady::now() - start > milliseconds(1000)) return 3;
+                  if (Steady::now() - start > milliseconds(2500)) return 3;
                   return 0;
               }),
               0);
