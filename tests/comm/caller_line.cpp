@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ostream>
 #include <stdexcept>
 #include <utility>
 
@@ -33,6 +34,8 @@ std::string kindName(LineKind kind) {
     }
     return "?";
 }
+
+void PrintTo(LineKind kind, std::ostream* os) { *os << kindName(kind); }
 
 KitEnvironment testEnvironment(std::map<std::string, std::string> variables, int stdinFd, int stdoutFd) {
     KitEnvironment env;

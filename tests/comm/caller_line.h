@@ -1,6 +1,7 @@
 #pragma once
 // The caller's end of a line that the kit serves, for each kind of line a Linux host hands a door.
 #include <cstdint>
+#include <iosfwd>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,6 +16,8 @@ enum class LineKind {
 };
 
 std::string kindName(LineKind kind);
+// How test output names a parameter of this kind.
+void PrintTo(LineKind kind, std::ostream* os);
 
 // An environment of only these variables, a /sys without ports and the given stdio descriptors.
 KitEnvironment testEnvironment(std::map<std::string, std::string> variables, int stdinFd = -1, int stdoutFd = -1);

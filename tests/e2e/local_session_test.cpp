@@ -146,6 +146,8 @@ struct StartupFailure {
     const char* message;
 };
 
+void PrintTo(const StartupFailure& failure, std::ostream* os) { *os << "without " << failure.removed; }
+
 std::string startupFailureName(const ::testing::TestParamInfo<StartupFailure>& param) {
     return param.index == 0 ? "NoConfiguration" : "NoDropFile";
 }

@@ -232,11 +232,13 @@ struct HangUpCase {
     HangUpBy by;
 };
 
-std::string hangUpName(const ::testing::TestParamInfo<HangUpCase>& param) {
+std::string caseName(const HangUpCase& c) {
     static const char* const places[] = {"LongSearch", "Prompt", "PagingPrompt", "ClosingLines"};
-    return std::string(places[static_cast<int>(param.param.at)]) +
-           (param.param.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
+    return std::string(places[static_cast<int>(c.at)]) + (c.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
 }
+
+std::string hangUpName(const ::testing::TestParamInfo<HangUpCase>& param) { return caseName(param.param); }
+void PrintTo(const HangUpCase& c, std::ostream* os) { *os << caseName(c); }
 
 class HangUps : public RemoteSession, public ::testing::WithParamInterface<HangUpCase> {};
 

@@ -228,6 +228,8 @@ std::string callInfo(const std::string& stamp) {
     return text;
 }
 
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
 class FailureLog : public ::testing::TestWithParam<FailureCase> {};
 
 TEST_P(FailureLog, NamesWhatFailedThenTheExit) {

@@ -39,6 +39,8 @@ const char* fileIn(Place place) {
     return "boards.txt";
 }
 
+void PrintTo(Place place, std::ostream* os) { *os << fileIn(place); }
+
 std::string placeName(const ::testing::TestParamInfo<Place>& info) {
     static const char* const names[] = {"Config", "DropFile", "List"};
     return names[static_cast<int>(info.param)];

@@ -49,6 +49,8 @@ struct LineCase {
     std::vector<std::string> lines;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+
 class LineSplitting : public testing::TestWithParam<LineCase> {};
 
 TEST_P(LineSplitting, GivesTheLines) {
