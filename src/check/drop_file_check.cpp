@@ -60,8 +60,8 @@ void showCaller(const Door& door, Report& report) {
                              quoted(caller.authorizedUntil) + source);
     report.field("page length",
                  caller.pageLength == 0 ? std::string("0: no paging") : std::to_string(caller.pageLength) + " lines");
-    report.field("colour", (door.term.colourOn ? std::string("on") : std::string("off")) + " (graphics " +
-                               quoted(caller.graphicsMode, 20) + ")");
+    report.field("colour", "graphics " + quoted(caller.graphicsModeInFile, 20) + " in the file: colour " +
+                               (door.term.colourOn ? "on" : "off"));
 }
 
 }  // namespace

@@ -8,7 +8,8 @@ struct CallerSession {
     std::string baudRate;
     std::int32_t securityLevel = 0;
     std::int32_t minutesLeft = 0;
-    std::string graphicsMode;
+    std::string graphicsMode;        // "COLOR" for the file's GR or RIP, else as written
+    std::string graphicsModeInFile;  // as written, for a report of what the file says
     std::int32_t pageLength = 0;
     std::int16_t dataBits = 0;
     std::int16_t parity = 0;  // 2 even, 0 none

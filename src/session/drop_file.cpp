@@ -147,6 +147,7 @@ void readDropFile(Door& door, const std::string& dropFileName) {
     const bool doorSys = contains(dropFileName, "DOOR.SYS");
     if (callInfo) mapCallInfo(lines, caller);
     if (doorSys) mapDoorSys(lines, caller);
+    caller.graphicsModeInFile = caller.graphicsMode;
     normalise(caller, callInfo && !doorSys);
     if (caller.authorizedUntil.empty()) {
         caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);

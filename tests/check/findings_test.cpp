@@ -212,4 +212,23 @@ INSTANTIATE_TEST_SUITE_P(OnePerFinding, Findings, ::testing::ValuesIn(rows),
                              return name;
                          });
 
+// The drop file's graphics line is shown as written, then what the door makes of it: a sysop
+// compares it with the file, so a value the door has translated must not look quoted from it.
+TEST(DropFileReport, ShowsTheGraphicsLineAsWrittenAndTheColourItGives) {
+    const struct {
+        const char* graphics;
+        const char* shown;
+    } cases[] = {
+        {"GR", "graphics \"GR\" in the file: colour on"},
+        {"RIP", "graphics \"RIP\" in the file: colour on"},
+        {"NG", "graphics \"NG\" in the file: colour off"},
+    };
+    for (const auto& c : cases) {
+        Node node;
+        node.dropFile[19] = c.graphics;
+        const CheckRun run = node.run();
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << c.graphics << ":\n" << run.out;
+    }
+}
+
 }  // namespace

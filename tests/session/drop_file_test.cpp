@@ -239,6 +239,7 @@ TEST_F(DropFileTest, GraphicsModeDecidesColour) {
         readWith(t, c.layout, c.layout == Layout::doorSys ? 20 : 6, c.graphics);
         const TerminalState& term = t.door.term;
         EXPECT_EQ(t.door.caller.graphicsMode, c.graphicsMode);
+        EXPECT_EQ(t.door.caller.graphicsModeInFile, c.graphics);
         EXPECT_EQ(term.colourOn, c.colour);
         EXPECT_EQ(term.ansiGreen, c.colour ? "\x1b[1;32;40m" : "");
         EXPECT_EQ(term.ansiCyan, c.colour ? "\x1b[1;36;40m" : "");
