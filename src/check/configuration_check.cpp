@@ -4,12 +4,14 @@
 #include <string_view>
 #include <vector>
 
+#include "check/file_kind.h"
 #include "check/host_path_text.h"
 #include "check/report.h"
 #include "check/shown_text.h"
 #include "host/config_location.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "search/menus.h"
 #include "session/config_reader.h"
 #include "text/text_file.h"
 
@@ -52,6 +54,12 @@ void showSettings(const Door& door, Report& report) {
     }
 }
 
+bool offersAList(const DoorConfig& config) {
+    for (int n = 1; n <= config.listCount; ++n)
+        if (isOffered(config.lists[static_cast<std::size_t>(n)])) return true;
+    return false;
+}
+
 }  // namespace
 
 bool checkConfiguration(Door& door, Report& report) {
@@ -65,6 +73,7 @@ bool checkConfiguration(Door& door, Report& report) {
     }
     const std::string& hostPath = location.hostPath;
     report.field("file", absoluteText(hostPath) + (location.fromSetting ? " (ZANDROFT_CFG)" : ""));
+    const bool fifo = showKind(hostPath, report);
     // Told while reading, reported below the settings they leave out.
     std::vector<std::string> ignoredLines;
     try {
@@ -79,7 +88,12 @@ bool checkConfiguration(Door& door, Report& report) {
         return false;
     }
     showSettings(door, report);
+    if (fifo) report.finding(FindingKind::note, "configuration is a FIFO", std::string(fifoReadText));
     for (const std::string& ignored : ignoredLines) report.finding(FindingKind::note, "ignored line", ignored);
+    if (!offersAList(door.config))
+        report.finding(FindingKind::problem, "no list offered",
+                       "no entry has a LISTNAME= with a name, so the list menu shows only \"[ 0] - Return to " +
+                           shownText(door.config.bbsName, 30) + "\" and no caller can search");
     if (door.flags.configBadFormat)
         report.finding(FindingKind::problem, "LISTPATH= in the wrong format",
                        door.flags.detail + " (as in C:\\LISTS\\); the door says \" Configuration file in wrong format.\" "

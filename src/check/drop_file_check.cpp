@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "check/file_kind.h"
 #include "check/host_path_text.h"
 #include "check/line_ends_text.h"
 #include "check/report.h"
@@ -78,18 +79,37 @@ bool checkDropFile(Door& door, Report& report) {
     const std::string hostPath = resolveDosPath(door.dropFileName);
     report.field("file", whyChosen(door.dropFileName));
     report.field("host path", absoluteText(hostPath));
+    const bool fifo = showKind(hostPath, report);
+    DropFileLines lines;
     try {
-        const DropFileLines lines = countLines(hostPath);
-        std::string layout = door.dropFileName + " layout, " + counted(lines.count, "line");
-        if (lines.count > linesRead) layout += "; the first " + std::to_string(linesRead) + " are read";
-        report.field("layout", layout);
-        report.field("line ends", lineEndsText(lines.ends));
+        if (fifo) {
+            // A FIFO gives its bytes once: they go to the door's reader, uncounted.
+            report.field("layout", door.dropFileName + " layout; the lines of a FIFO are not counted");
+        } else {
+            lines = countLines(hostPath);
+            std::string layout = door.dropFileName + " layout, " + counted(lines.count, "line");
+            if (lines.count > linesRead) layout += "; the first " + std::to_string(linesRead) + " are read";
+            report.field("layout", layout);
+            report.field("line ends", lineEndsText(lines.ends));
+        }
         readDropFile(door, door.dropFileName);
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "drop file unreadable",
                        describeError(error) + "; the door reports it and ends");
         return false;
     }
+    if (fifo) report.finding(FindingKind::note, "drop file is a FIFO", std::string(fifoReadText));
+    // An empty file names no caller, local or remote: nothing below it can be checked.
+    if (!fifo && lines.count == 0) {
+        report.finding(FindingKind::problem, "drop file empty",
+                       door.dropFileName + " has no lines: the door reads no caller from it, no name and 0 " +
+                           "minutes left, so the time is up at once");
+        return false;
+    }
     showCaller(door, report);
+    if (door.caller.fullName.empty())
+        report.finding(FindingKind::problem, "no caller name",
+                       "the caller's name line of " + door.dropFileName + " is empty: the door's welcome and " +
+                           "its log name no one");
     return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/column_report.h"
+#include "check/file_kind.h"
 #include "check/line_ends_text.h"
 #include "check/list_survey.h"
 #include "check/host_path_text.h"
@@ -69,16 +70,6 @@ void reportSeveral(const std::vector<DirEntry>& entries, Report& report) {
                        quoted(entries.front().name, 40));
 }
 
-std::string kindOf(const struct stat& info) {
-    if (S_ISREG(info.st_mode)) return "regular file";
-    if (S_ISFIFO(info.st_mode)) return "FIFO";
-    if (S_ISDIR(info.st_mode)) return "folder";
-    if (S_ISCHR(info.st_mode)) return "character device";
-    if (S_ISBLK(info.st_mode)) return "block device";
-    if (S_ISSOCK(info.st_mode)) return "socket";
-    return "special file";
-}
-
 constexpr std::string_view openFailureText = "the caller is told \" Unable to find the list you selected.\"";
 
 // Opens the list as the door will, or says why it cannot; a FIFO is left alone, since what the
@@ -90,9 +81,7 @@ std::unique_ptr<TextFile> openForSurvey(const std::string& hostPath, Report& rep
                        hostPath + ": " + std::strerror(errno) + "; " + std::string(openFailureText));
         return nullptr;
     }
-    std::string kind = kindOf(info);
-    if (S_ISREG(info.st_mode)) kind += ", " + counted(static_cast<unsigned long long>(info.st_size), "byte");
-    report.field("file", kind);
+    report.field("file", kindAndSizeOf(info));
     if (S_ISFIFO(info.st_mode)) {
         report.field("", "not read here: what the check took from the pipe would be lost to the door");
         return nullptr;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -87,6 +88,8 @@ struct Row {
     const char* kind;  // "PROBLEM", "NOTE", or "" for none
     std::vector<std::string> texts;  // each held by the finding
     int status;
+    // The names of the findings that follow from it, besides it.
+    std::vector<std::string> alsoFound = {};
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.name; }
@@ -180,6 +183,26 @@ const std::vector<Row> rows = {
          n.dropFile[0] = "COM2:";
          n.environment = {"WCPORTID=2", "ZANDROFT_COM2=" + n.path("DOOR.SYS")};
      }, "PROBLEM", {"port device missing", "is not a character device"}, 1},
+    {"no list offered", [](Node& n) { n.config = {"BBSNAME=Test Board", "LISTPATH=C:\\LISTS\\"}; },
+     "PROBLEM", {"no list offered", "only \"[ 0] - Return to Test Board\""}, 1},
+    {"no list offered: its LISTNAME= in lower case", [](Node& n) {
+         n.replaceConfig("LISTNAME=", "listname=Test boards");
+     }, "PROBLEM", {"no list offered"}, 1, {"ignored line"}},
+    {"configuration is a FIFO", [](Node& n) {
+         n.config.clear();
+         ASSERT_EQ(::mkfifo(n.path("ZANDROFT.CFG").c_str(), 0600), 0);
+     }, "NOTE", {"configuration is a FIFO", "with no writer it reads as empty"}, 1, {"no list offered"}},
+    {"drop file empty", [](Node& n) {
+         n.dropFile.clear();
+         n.dir.write("DOOR.SYS", "");
+     }, "PROBLEM", {"drop file empty", "DOOR.SYS has no lines"}, 1},
+    {"no caller name", [](Node& n) { n.dropFile[9] = ""; },
+     "PROBLEM", {"no caller name", "name line of DOOR.SYS is empty"}, 1},
+    {"drop file is a FIFO", [](Node& n) {
+         n.dropFile.clear();
+         ASSERT_EQ(::mkfifo(n.path("DOOR.SYS").c_str(), 0600), 0);
+     }, "NOTE", {"drop file is a FIFO", "with no writer it reads as empty"}, 1,
+     {"no caller name", "remote caller with no port"}},
     {"log not writable", [](Node& n) { n.environment = {"ZANDROFT_LOG=" + n.path("no/such/folder/door.log")}; },
      "PROBLEM", {"log not writable", "door.log"}, 1},
 };
@@ -198,10 +221,17 @@ TEST_P(Findings, AreReportedWithTheirKindTextAndStatus) {
         EXPECT_NE(run.out.find("Verdict: 0 problems, 0 notes."), std::string::npos) << run.out;
         return;
     }
-    ASSERT_EQ(findings.size(), 1u) << "expected only " << row.name << ":" << shown(findings);
-    EXPECT_EQ(findings[0].kind, row.kind);
+    ASSERT_EQ(findings.size(), 1 + row.alsoFound.size()) << "expected only " << row.name << ":" << shown(findings);
+    const auto named = [](const Finding& f, const std::string& name) { return f.text.starts_with(name + ":"); };
+    const auto found = std::find_if(findings.begin(), findings.end(),
+                                    [&](const Finding& f) { return named(f, row.texts.front()); });
+    ASSERT_NE(found, findings.end()) << row.texts.front() << " not found:" << shown(findings);
+    EXPECT_EQ(found->kind, row.kind);
     for (const std::string& text : row.texts)
-        EXPECT_NE(findings[0].text.find(text), std::string::npos) << "\"" << text << "\" not in:" << shown(findings);
+        EXPECT_NE(found->text.find(text), std::string::npos) << "\"" << text << "\" not in:" << shown(findings);
+    for (const std::string& name : row.alsoFound)
+        EXPECT_TRUE(std::any_of(findings.begin(), findings.end(), [&](const Finding& f) { return named(f, name); }))
+            << name << " not found:" << shown(findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(OnePerFinding, Findings, ::testing::ValuesIn(rows),
