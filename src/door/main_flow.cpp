@@ -1,7 +1,6 @@
 #include "door/main_flow.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -44,16 +43,11 @@ int endWithoutKeyboard(Door& door, const std::string& why) {
     return endSession(door);
 }
 
-// The sysop's terminal as it was set up: a fallback for an unknown terminal type is logged; a
-// terminal that nothing can draw on ends the session before anything else happens.
+// The sysop's terminal as it was set up: a fallback for a terminal type that cannot serve is
+// logged; a terminal that nothing can draw on ends the session before anything else happens.
 std::optional<int> checkSysopTerminal(Door& door) {
-    if (std::string type = door.host.view.fallbackType(); !type.empty()) {
-        const char* own = std::getenv("TERM");
-        const std::string why = own != nullptr && *own != '\0'
-                                    ? "the terminal type " + std::string(own) + " (TERM) is unknown to the system"
-                                    : "TERM is not set";
-        logEvent(door, why + ": the local screen uses " + type);
-    }
+    if (std::string type = door.host.view.fallbackType(); !type.empty())
+        logEvent(door, door.host.view.fallbackReason() + ": the local screen uses " + type);
     if (std::string failure = door.host.view.failure(); !failure.empty()) {
         logEvent(door, "way out: " + failure + "; the session ends at once");
         return endSession(door);

@@ -81,14 +81,26 @@ void emit(const char* sequence) {
     writeAll(STDOUT_FILENO, bytes);
 }
 
-// Whether the system describes this terminal type (null: the one TERM names). Asked of
-// setupterm, which, unlike newterm, leaves nothing allocated when the type is unknown.
-bool typeKnown(const char* type) {
+bool hasString(const char* capability) {
+    const char* const value = tigetstr(capability);
+    return value != nullptr && value != reinterpret_cast<const char*>(-1);
+}
+
+// Why this terminal type (null: the one TERM names) cannot carry the local screen, in words;
+// empty when it can. The screen is drawn by moving the cursor and starts with a clear, so a type
+// that the system knows without those (dumb) would show nothing. Asked of setupterm, which,
+// unlike newterm, leaves nothing allocated when the type is unknown.
+std::string unusableBecause(const char* type) {
     int error = 0;
     TERMINAL* const previous = cur_term;
-    if (setupterm(type, STDOUT_FILENO, &error) != OK) return false;
+    if (setupterm(type, STDOUT_FILENO, &error) != OK) return "is unknown to the system";
+    const bool moves = hasString("cup");
+    const bool clears = hasString("clear");
     del_curterm(set_curterm(previous));
-    return true;
+    if (!moves && !clears) return "cannot move the cursor (cup) or clear the screen (clear)";
+    if (!moves) return "cannot move the cursor (cup)";
+    if (!clears) return "cannot clear the screen (clear)";
+    return {};
 }
 
 // How many rows from the top the last screen needs: the last row that holds text (a blank with
@@ -153,6 +165,7 @@ struct TtyConsole::Impl {
     std::string savedLocale;
     bool callerOnStdio = false;
     std::string usedInstead;  // the fallback terminal type drawn with, if any
+    std::string whyInstead;   // why the terminal's own type was not
     std::string failure;      // why curses could not start on a terminal that is there
 
     void start(const std::vector<std::string>& fallbackTypes);
@@ -207,19 +220,31 @@ void TtyConsole::Impl::start(const std::vector<std::string>& fallbackTypes) {
     }
 }
 
-// Curses on the terminal's own type, or else on the first fallback that the system knows.
+// Curses on the terminal's own type, or else on the first fallback that can carry the screen.
 bool TtyConsole::Impl::openTerminal(const std::vector<std::string>& fallbackTypes) {
-    if (typeKnown(nullptr) && newterm(nullptr, stdout, stdin) != nullptr) return true;
-    for (const std::string& type : fallbackTypes) {
-        if (typeKnown(type.c_str()) && newterm(type.c_str(), stdout, stdin) != nullptr) {
-            usedInstead = type;
-            return true;
-        }
+    std::string refused = unusableBecause(nullptr);
+    if (refused.empty()) {
+        if (newterm(nullptr, stdout, stdin) != nullptr) return true;
+        refused = "could not be started";
     }
     const char* own = std::getenv("TERM");
-    failure = "no local screen: the system knows neither the terminal type " +
-              std::string(own != nullptr ? own : "(TERM unset)");
-    for (const std::string& type : fallbackTypes) failure += ", nor " + type;
+    const std::string ownReason = own == nullptr || *own == '\0'
+                                      ? std::string("TERM is not set")
+                                      : "the terminal type " + std::string(own) + " (TERM) " + refused;
+    std::string tried;
+    for (const std::string& type : fallbackTypes) {
+        std::string fallbackRefused = unusableBecause(type.c_str());
+        if (fallbackRefused.empty()) {
+            if (newterm(type.c_str(), stdout, stdin) != nullptr) {
+                usedInstead = type;
+                whyInstead = ownReason;
+                return true;
+            }
+            fallbackRefused = "could not be started";
+        }
+        tried += ", " + type + " " + fallbackRefused;
+    }
+    failure = "no local screen: " + ownReason + tried;
     return false;
 }
 
@@ -394,6 +419,8 @@ std::string TtyConsole::noKeysReason() const {
 }
 
 std::string TtyConsole::fallbackType() const { return impl_->usedInstead; }
+
+std::string TtyConsole::fallbackReason() const { return impl_->whyInstead; }
 
 std::string TtyConsole::failure() const { return impl_->failure; }
 

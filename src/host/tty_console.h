@@ -12,7 +12,8 @@
 #include "records/console_view.h"
 #include "records/keyboard.h"
 
-// The terminal types tried, in order, when the sysop's TERM is one the system does not know.
+// The terminal types tried, in order, when the sysop's TERM is one the system does not know or
+// one that cannot move the cursor or clear the screen.
 inline const std::vector<std::string> fallbackTerminalTypes = {"ansi", "vt100"};
 
 // The sysop's terminal through ncursesw: the console model drawn at the top left, keys read
@@ -34,6 +35,7 @@ public:
     void waitForInput(int lineHandle, int timeoutMs) override;
     std::string noKeysReason() const override;
     std::string fallbackType() const override;
+    std::string fallbackReason() const override;
     std::string failure() const override;
     void noteWithoutScreen(std::string_view text) override;
 

@@ -15,11 +15,14 @@ public:
     // True when nothing is ever drawn (no terminal for the sysop): the model need not be fed.
     virtual bool drawsNothing() const { return false; }
 
-    // The terminal type drawn with in place of an unknown one, for the sysop's log; empty when
-    // the terminal's own type served or nothing is drawn.
+    // The terminal type drawn with in place of the terminal's own, for the sysop's log; empty
+    // when the terminal's own type served or nothing is drawn.
     virtual std::string fallbackType() const { return {}; }
+    // Why the terminal's own type was set aside, in words: unknown to the system, or unable to
+    // move the cursor or clear the screen. Empty when no fallback is used.
+    virtual std::string fallbackReason() const { return {}; }
     // Why the sysop's terminal is there but cannot be drawn on (no terminal type that the
-    // system knows); empty otherwise. Such a session ends at once.
+    // system knows and can draw with); empty otherwise. Such a session ends at once.
     virtual std::string failure() const { return {}; }
     // A notice for the sysop where no local screen shows it: on standard error, unless that is
     // the caller's line. Nothing happens while the screen is drawn.

@@ -236,9 +236,11 @@ public:
 class SysopView : public NullView {
 public:
     std::string usedInstead;
+    std::string whyInstead;
     std::string broken;
     std::vector<std::string> notes;
     std::string fallbackType() const override { return usedInstead; }
+    std::string fallbackReason() const override { return whyInstead; }
     std::string failure() const override { return broken; }
     void noteWithoutScreen(std::string_view text) override { notes.emplace_back(text); }
 };
@@ -298,16 +300,18 @@ TEST_F(MainFlow, TheSysopsTerminalTypeIsLoggedWhenAFallbackDrawsAndEndsTheSessio
     TestDoor fallback;
     SysopView view;
     view.usedInstead = "ansi";
+    view.whyInstead = "the terminal type dumb (TERM) cannot move the cursor (cup)";
     RecordingLog log;
     auto [status, screen] = runOn(fallback.clock, fallback.keyboard, view, fallback.serial, log);
     EXPECT_EQ(status, -1) << "the session goes on";
     EXPECT_NE(screen.find(" Welcome, ANNE, to Zandroft"), std::string::npos) << screen;
-    EXPECT_TRUE(log.mentions("uses ansi"));
+    EXPECT_TRUE(log.mentions("the terminal type dumb (TERM) cannot move the cursor (cup): the local screen uses ansi"));
 
     std::remove("ZANDROFT.CFG");  // not even looked for
     TestDoor none;
     SysopView broken;
-    broken.broken = "no local screen: the system knows neither the terminal type unknownterm, nor ansi";
+    broken.broken = "no local screen: the terminal type unknownterm (TERM) is unknown to the system, ansi is unknown "
+                    "to the system";
     RecordingLog brokenLog;
     auto [ended, last] = runOn(none.clock, none.keyboard, broken, none.serial, brokenLog);
     EXPECT_EQ(ended, 0);

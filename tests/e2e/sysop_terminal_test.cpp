@@ -1,9 +1,10 @@
-// The sysop's terminal: what the last screen keeps, what the status rows show, an unknown
-// terminal type, and a local session with no terminal to type on.
+// The sysop's terminal: what the last screen keeps, what the status rows show, a terminal type
+// that cannot draw, and a local session with no terminal to type on.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -83,18 +84,27 @@ TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows
     EXPECT_EQ(tty.waitForExit(), 0);
 }
 
-TEST_F(SysopTerminal, AnUnknownTerminalTypeFallsBackToOneTheSystemHas) {
-    TmuxSession tty(node.path, {"TERM=unknownterm", "LC_ALL=C.UTF-8", "ZANDROFT_LOG=" + node.path + "/door.log"});
-    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
-    EXPECT_NE(tty.capture().find(" Welcome, ANNE, to Zandroft"), std::string::npos) << tty.capture();
-    tty.type("0");
-    tty.press("Enter");
-    EXPECT_EQ(tty.waitForExit(), 0);
-    EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
-    const std::string log = readWholeFile(node.path + "/door.log");
-    EXPECT_NE(log.find("terminal type unknownterm (TERM) is unknown to the system: the local screen uses ansi"),
-              std::string::npos)
-        << log;
+TEST_F(SysopTerminal, ATerminalTypeThatCannotDrawFallsBackToOneThatCan) {
+    struct Case {
+        std::string term;
+        std::string why;
+    };
+    for (const Case& c : {Case{"unknownterm", "is unknown to the system"},
+                          Case{"dumb", "cannot move the cursor (cup) or clear the screen (clear)"}}) {
+        SCOPED_TRACE(c.term);
+        std::filesystem::remove(node.path + "/door.log");
+        TmuxSession tty(node.path, {"TERM=" + c.term, "LC_ALL=C.UTF-8", "ZANDROFT_LOG=" + node.path + "/door.log"});
+        ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+        EXPECT_NE(tty.capture().find(" Welcome, ANNE, to Zandroft"), std::string::npos) << tty.capture();
+        tty.type("0");
+        tty.press("Enter");
+        EXPECT_EQ(tty.waitForExit(), 0);
+        EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
+        const std::string log = readWholeFile(node.path + "/door.log");
+        EXPECT_NE(log.find("terminal type " + c.term + " (TERM) " + c.why + ": the local screen uses ansi"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 // No terminal at all: standard input and output are /dev/null, or the caller's line while the

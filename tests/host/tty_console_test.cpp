@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "host/signals.h"
@@ -142,38 +143,56 @@ TEST(TtyConsoleOnATerminal, AKeyTypedWakesTheWaitAndIsReadOnce) {
               0);
 }
 
-TEST(TtyConsoleOnATerminal, AnUnknownTerminalTypeFallsBackToOneTheSystemKnows) {
-    EXPECT_EQ(onAPty([](int master) {
-                  setenv("TERM", "unknownterm", 1);
-                  std::thread drain([master] {
-                      char buffer[4096];
-                      while (read(master, buffer, sizeof buffer) > 0) {
+// A type the system does not know, and one it knows that cannot move the cursor or clear the
+// screen (dumb: curses would start on it and show nothing), are both set aside for the first
+// fallback that can draw; with none, there is no screen and no key.
+TEST(TtyConsoleOnATerminal, ATypeThatCannotDrawFallsBackToOneThatCan) {
+    struct Case {
+        const char* term;
+        std::vector<std::string> fallbacks;
+        std::string usedInstead;  // empty: no fallback serves
+        std::string reason;       // the fallback's reason, or else the failure
+    };
+    const Case cases[] = {
+        {"unknownterm", fallbackTerminalTypes, "ansi", "the terminal type unknownterm (TERM) is unknown to the system"},
+        {"dumb", fallbackTerminalTypes, "ansi",
+         "the terminal type dumb (TERM) cannot move the cursor (cup) or clear the screen (clear)"},
+        {"", fallbackTerminalTypes, "ansi", "TERM is not set"},
+        {"dumb", {"nosuchterm", "vt100"}, "vt100",
+         "the terminal type dumb (TERM) cannot move the cursor (cup) or clear the screen (clear)"},
+        {"unknownterm", {"nosuchterm"}, "",
+         "no local screen: the terminal type unknownterm (TERM) is unknown to the system, nosuchterm is unknown to "
+         "the system"},
+        {"dumb", {"dumb", "nosuchterm"}, "",
+         "no local screen: the terminal type dumb (TERM) cannot move the cursor (cup) or clear the screen (clear), "
+         "dumb cannot move the cursor (cup) or clear the screen (clear), nosuchterm is unknown to the system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("TERM=") + c.term + ", falling back to " + c.usedInstead);
+        EXPECT_EQ(onAPty([&c](int master) {
+                      setenv("TERM", c.term, 1);
+                      std::thread drain([master] {
+                          char buffer[4096];
+                          while (read(master, buffer, sizeof buffer) > 0) {
+                          }
+                      });
+                      drain.detach();
+                      const int devNull = open("/dev/null", O_WRONLY);
+                      dup2(devNull, STDERR_FILENO);  // the door's own notice goes there
+                      TtyConsole tty(false, false, c.fallbacks);
+                      if (tty.fallbackType() != c.usedInstead) return 1;
+                      if (c.usedInstead.empty()) {
+                          if (tty.failure() != c.reason) return 2;
+                          if (tty.noKeysReason() != c.reason) return 3;
+                          return 0;
                       }
-                  });
-                  drain.detach();
-                  TtyConsole tty(false);
-                  if (tty.fallbackType() != "ansi") return 1;
-                  if (!tty.failure().empty() || !tty.noKeysReason().empty()) return 2;
-                  tty.restore();
-                  return 0;
-              }),
-              0);
-}
-
-TEST(TtyConsoleOnATerminal, WithNoTypeKnownThereIsNoScreenAndNoKey) {
-    EXPECT_EQ(onAPty([](int) {
-                  setenv("TERM", "unknownterm", 1);
-                  const int devNull = open("/dev/null", O_WRONLY);
-                  dup2(devNull, STDERR_FILENO);  // the door's own notice goes there
-                  TtyConsole tty(false, false, {"nosuchterm"});
-                  const std::string failure = tty.failure();
-                  if (failure.find("unknownterm") == std::string::npos) return 1;
-                  if (failure.find("nosuchterm") == std::string::npos) return 2;
-                  if (tty.noKeysReason() != failure) return 3;
-                  if (!tty.fallbackType().empty()) return 4;
-                  return 0;
-              }),
-              0);
+                      if (tty.fallbackReason() != c.reason) return 4;
+                      if (!tty.failure().empty() || !tty.noKeysReason().empty()) return 5;
+                      tty.restore();
+                      return 0;
+                  }),
+                  0);
+    }
 }
 
 // What a headless console's notice leaves on standard error, run in a child whose standard
