@@ -353,7 +353,11 @@ void LinuxSerialKit::comSendPending() {
 
 int LinuxSerialKit::comSendChar(std::uint8_t byte) {
     if (!line_) return 1;
-    if (writeOut() != SendResult::sent) return 0;
+    // The gathered text is comSendText's: a loss found writing it out is recorded as there.
+    if (const SendResult result = writeOut(); result != SendResult::sent) {
+        if (result == SendResult::carrierLost) lossRecorded_ = true;
+        return 0;
+    }
     const char c = static_cast<char>(byte);
     std::size_t done = 0;
     return send(&c, 1, done) == SendResult::sent ? 1 : 0;

@@ -32,7 +32,8 @@ public:
     // Writes out what comSendText left waiting, as sending does; records a carrier loss found on
     // the way. For the pauses, which read nothing from the line.
     virtual void comSendPending() = 0;
-    // 1 when sent, 0 when the carrier went while waiting (records nothing).
+    // 1 when sent, 0 when the carrier went while waiting. The byte's own loss records nothing;
+    // one found writing out what comSendText left waiting is recorded, as comSendText does.
     virtual int comSendChar(std::uint8_t byte) = 0;
     // 1 when a received byte waits; records a carrier loss found while checking.
     virtual int comCharWaiting() = 0;

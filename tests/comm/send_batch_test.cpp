@@ -125,18 +125,29 @@ TEST_P(Batch, CarrierCheckFindsAHangUpWithoutReading) {
     EXPECT_TRUE(line.kit->takeCarrierLoss());
 }
 
-// A loss is found when the gathered text goes out, not when it is handed over; after that the
-// kit takes nothing more.
+// A loss is found when the gathered text goes out, not when it is handed over, whichever call
+// writes it out; after that the kit takes nothing more.
 TEST_P(Batch, HangUpIsFoundWhenTheBufferGoesOut) {
-    CallerLine line(GetParam());
-    line.open();
-    line.hangUp();
-    line.kit->comSendText("to nobody");
-    EXPECT_FALSE(line.kit->takeCarrierLoss());
-    line.kit->comSendPending();
-    EXPECT_TRUE(line.kit->takeCarrierLoss());
-    line.kit->comSendText("more");
-    EXPECT_TRUE(line.kit->takeCarrierLoss()) << "a dead line records every later send";
+    struct Case {
+        const char* what;
+        std::function<void(SerialKit&)> writeOut;
+    };
+    const Case cases[] = {
+        {"comSendPending", [](SerialKit& kit) { kit.comSendPending(); }},
+        {"comSendChar", [](SerialKit& kit) { EXPECT_EQ(kit.comSendChar('x'), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CallerLine line(GetParam());
+        line.open();
+        line.hangUp();
+        line.kit->comSendText("to nobody");
+        EXPECT_FALSE(line.kit->takeCarrierLoss());
+        c.writeOut(*line.kit);
+        EXPECT_TRUE(line.kit->takeCarrierLoss());
+        line.kit->comSendText("more");
+        EXPECT_TRUE(line.kit->takeCarrierLoss()) << "a dead line records every later send";
+    }
 }
 
 // A text larger than the buffer goes out as it is, behind what was gathered before it.
