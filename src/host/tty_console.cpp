@@ -63,8 +63,10 @@ void writeAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
-        } else if (written < 0 && errno != EINTR) {
-            return;  // the terminal is gone: nothing more can be given back
+        } else if (written == 0 || errno != EINTR) {
+            // The terminal is gone, or takes nothing and never will (asking again would spin):
+            // nothing more can be given back.
+            return;
         }
     }
 }
