@@ -66,16 +66,14 @@ std::string readLine(Door& door) {
             inputLine.pop_back();
         } else if (key[0] == carriageReturn) {
             if (door.term.remote()) comSendText(door, "\r\n");
-            door.console.lineEnd();
-            door.host.view.update(door.console);
+            localLine(door, "");
             return inputLine;
         } else if (inputLine.size() + key.size() > maxAnswerLength) {
             continue;  // at the cap a key is neither kept nor echoed; backspace and CR still work
         } else {
             // The echo carries no colour: the caller sees it in the colour of the prompt.
             if (door.term.remote()) comSendText(door, key);
-            door.console.write(key);
-            door.host.view.update(door.console);
+            localText(door, key);
             inputLine += key;
         }
     }

@@ -20,7 +20,8 @@ void endLine(Door& door);
 void clearScreen(Door& door);
 void eraseChars(Door& door, std::int16_t eraseCount);
 
-// The local screen only, at the cursor: the notices of the ways out and the port set-up.
+// The local screen only, at the cursor: the notices of the ways out and the port set-up, and the
+// local half of an echo. Nothing where no screen is shown: a headless session keeps no model.
 void localText(Door& door, std::string_view text);
 void localLine(Door& door, std::string_view text);
 // A notice for the sysop: an empty line, the text and an empty line, on the local screen only.

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "records/clock.h"
-#include "records/console_view.h"
 #include "records/door.h"
 #include "terminal/input.h"
 #include "terminal/kit_calls.h"
@@ -64,8 +63,7 @@ void morePrompt(Door& door) {
     const bool enter = key == "\r";
     if (!enter) {
         if (door.term.remote()) comSendText(door, key);
-        door.console.write(key);
-        door.host.view.update(door.console);
+        localText(door, key);
     }
     door.term.nonstop = key == "N";
     if (key == "S") door.term.stopRequested = true;

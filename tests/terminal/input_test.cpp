@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "fakes/fake_host.h"
 #include "records/door_error.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
+#include "terminal/paging.h"
 
 namespace {
 
@@ -156,6 +158,28 @@ TEST(ReadLine, EditsAndEchoesOnBothSides) {
         EXPECT_EQ(local.serial.sent, "") << c.label;
         EXPECT_EQ(local.screen(), t.screen()) << c.label;
     }
+}
+
+// A headless session keeps no console model: the answer's echo and line end and the paging
+// prompt's echo go to the caller alone, byte for byte as where a screen is shown.
+TEST(ReadLine, AHeadlessSessionEchoesToTheCallerAloneAndTheSame) {
+    auto session = [](bool headless) {
+        auto t = std::make_unique<TestDoor>();
+        t->makeRemote(true);
+        t->view.headless = headless;
+        t->serial.feed("ab\bc\rn");
+        EXPECT_EQ(readLine(t->door), "ac");
+        morePrompt(t->door);
+        return t;
+    };
+    const std::unique_ptr<TestDoor> shown = session(false);
+    const std::unique_ptr<TestDoor> headless = session(true);
+    EXPECT_EQ(headless->serial.sent, shown->serial.sent);
+    EXPECT_EQ(shown->row(1), "ac");
+    EXPECT_EQ(shown->door.console.cursorRow(), 2);
+    EXPECT_EQ(headless->screen(Console::rows), "");
+    EXPECT_EQ(headless->door.console.cursorRow(), 1);
+    EXPECT_EQ(headless->door.console.cursorCol(), 1);
 }
 
 TEST(ReadLine, ShowsTheLineAfterThePrompt) {
