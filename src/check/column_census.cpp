@@ -49,9 +49,9 @@ struct ByteMasks {
 // then costs a few word operations per 64 columns, far less than a look at each column.
 ColumnCensus::ColumnCensus(int areaColumn, int stateColumn) : areaColumn_(areaColumn), stateColumn_(stateColumn) {}
 
-// The configured column and the one most of the surveyed lines fit (the first of equals), for a
-// kind whose column is set: only those can be reported. The counts of the others are dropped,
-// so that no column is reported with a count that stopped early.
+// The configured column and the promising ones, for a kind whose column is set: only those can
+// be reported. The counts of the others are dropped, so that no column is reported with a count
+// that stopped early.
 void ColumnCensus::chooseFollowed() {
     flushAll();
     const std::size_t wanted = static_cast<std::size_t>(std::max({areaColumn_, stateColumn_, 0}));
@@ -61,12 +61,21 @@ void ColumnCensus::chooseFollowed() {
     }
     // A state needs the blank before it, so its column 1 (index 0) is never followed.
     auto choose = [](std::vector<std::uint64_t>& counts, int configured, std::size_t lowest,
-                     std::array<std::size_t, 2>& followed) {
+                     std::array<std::size_t, Followed::most>& followed) {
         std::size_t count = 0;
-        if (configured >= 1 && static_cast<std::size_t>(configured - 1) >= lowest) followed[count++] = static_cast<std::size_t>(configured - 1);
+        const std::size_t own = configured >= 1 ? static_cast<std::size_t>(configured - 1) : counts.size();
         if (configured >= 1) {
-            if (const int top = best(counts); top != 0 && (count == 0 || static_cast<std::size_t>(top - 1) != followed[0]))
-                followed[count++] = static_cast<std::size_t>(top - 1);
+            if (own >= lowest) followed[count++] = own;
+            // The best first, then the others at least half of the lines fit, the most fitting first.
+            std::vector<std::size_t> promising;
+            for (std::size_t i = lowest; i < counts.size(); ++i)
+                if (i != own && counts[i] > 0) promising.push_back(i);
+            std::stable_sort(promising.begin(), promising.end(),
+                             [&counts](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
+            for (std::size_t k = 0; k < promising.size() && k < promisingMost; ++k) {
+                if (k > 0 && counts[promising[k]] * 2 < surveyedLines) break;
+                followed[count++] = promising[k];
+            }
         }
         for (std::size_t i = 0; i < counts.size(); ++i)
             if (std::find(followed.begin(), followed.begin() + static_cast<std::ptrdiff_t>(count), i) ==
@@ -172,4 +181,11 @@ int ColumnCensus::best(const std::vector<std::uint64_t>& counts) {
     const auto top = std::max_element(counts.begin(), counts.end());
     if (top == counts.end() || *top == 0) return 0;
     return static_cast<int>(top - counts.begin()) + 1;
+}
+
+std::vector<int> ColumnCensus::fitting(const std::vector<std::uint64_t>& counts, std::uint64_t lines) {
+    std::vector<int> columns;
+    for (std::size_t i = 0; i < counts.size(); ++i)
+        if (counts[i] > 0 && counts[i] >= lines) columns.push_back(static_cast<int>(i) + 1);
+    return columns;
 }

@@ -8,13 +8,17 @@
 // letters from the column on) at a column. Columns count from 1.
 //
 // Every column is counted over the first `surveyedLines` lines. After them only the configured
-// column and the one most of those lines fit go on being counted, for a kind whose column is
-// set, since a census of every column of every line would cost more than the search it is meant
-// to keep up with. A column that fits most of a long list fits most of its first lines unless
-// the list changes its layout further down.
+// column and the promising ones (the one most of those lines fit, and others that at least half
+// of them fit, `promisingMost` at most) go on being counted, for a kind whose column is set,
+// since a census of every column of every line would cost more than the search it is meant to
+// keep up with. A column that fits most of a long list fits most of its first lines unless the
+// list changes its layout further down.
 class ColumnCensus {
 public:
     static constexpr std::uint64_t surveyedLines = 4096;
+    // A telephone number alone fills four area columns (area code, exchange, two in the line
+    // number), so a few more than that.
+    static constexpr std::size_t promisingMost = 7;
 
     ColumnCensus(int areaColumn, int stateColumn);
     // Inline: it runs for every data line of a long list.
@@ -32,12 +36,13 @@ public:
     // After the surveyed lines: the columns still counted, with hits of their own, for a loop
     // over many lines to keep in registers and hand back with addHits.
     struct Followed {
-        std::array<std::size_t, 2> area{};
-        std::array<std::size_t, 2> state{};
+        static constexpr std::size_t most = promisingMost + 1;  // and the configured one
+        std::array<std::size_t, most> area{};
+        std::array<std::size_t, most> state{};
         std::size_t areaCount = 0;
         std::size_t stateCount = 0;
-        std::array<std::uint64_t, 2> areaHits{};
-        std::array<std::uint64_t, 2> stateHits{};
+        std::array<std::uint64_t, most> areaHits{};
+        std::array<std::uint64_t, most> stateHits{};
 
         void count(const char* line, std::size_t n) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(line);
@@ -63,12 +68,15 @@ public:
     }
     void addHits(const Followed& counted);
 
-    // Exact for the configured column and the best one of a long list; 0 for the others.
+    // Exact for the configured column and the promising ones of a long list; 0 for the others.
     std::uint64_t areaLinesAt(int column) const { return at(area_, column); }
     std::uint64_t stateLinesAt(int column) const { return at(state_, column); }
     // The column most lines fit, the first of equals; 0 when no line fits anywhere.
     int bestAreaColumn() const { return best(area_); }
     int bestStateColumn() const { return best(state_); }
+    // The columns at least `lines` lines fit (one at least), from left to right.
+    std::vector<int> areaColumnsFitting(std::uint64_t lines) const { return fitting(area_, lines); }
+    std::vector<int> stateColumnsFitting(std::uint64_t lines) const { return fitting(state_, lines); }
 
 private:
     void countEveryColumn(std::string_view line);
@@ -84,6 +92,7 @@ private:
 
     static std::uint64_t at(const std::vector<std::uint64_t>& counts, int column);
     static int best(const std::vector<std::uint64_t>& counts);
+    static std::vector<int> fitting(const std::vector<std::uint64_t>& counts, std::uint64_t lines);
     static void add(Planes& planes, std::uint64_t mask);
     static void flush(std::vector<Planes>& planes, std::vector<std::uint64_t>& counts);
     void flushAll();

@@ -61,6 +61,9 @@ TEST(ColumnCensus, CountsTheConfiguredAndThePromisingColumnsOnEveryLine) {
     EXPECT_EQ(census.areaLinesAt(1), lines);
     EXPECT_EQ(census.bestAreaColumn(), 1);
     EXPECT_EQ(census.areaLinesAt(3), rare);
+    // The exchange and the line number fit as well as the area code; each is named.
+    EXPECT_EQ(census.areaColumnsFitting(lines), (std::vector<int>{1, 5, 9, 10}));
+    EXPECT_EQ(census.areaColumnsFitting(rare), (std::vector<int>{1, 3, 5, 9, 10}));
     EXPECT_EQ(census.stateLinesAt(30), lines);
     EXPECT_EQ(census.bestStateColumn(), 30);
     EXPECT_EQ(census.stateLinesAt(20), 0u);

@@ -164,14 +164,27 @@ const std::vector<Row> rows = {
     {"no data lines", [](Node& n) { n.list = {"TEST BOARDS", "Phone", "-----", "", ""}; },
      "PROBLEM", {"no data lines", "line 3"}, 1},
     {"area column off", [](Node& n) { n.replaceConfig("AREACOLUMN=", "AREACOLUMN=3"); },
-     "PROBLEM", {"area column off", "only 0 of 10 data lines (0%)", "column 3", "AREACOLUMN=1 is the setting"}, 1},
+     "PROBLEM", {"area column off", "only 0 of 10 data lines (0%)", "column 3",
+                 "fit AREACOLUMN=1 (100%), AREACOLUMN=5 (100%), AREACOLUMN=9 (100%) and AREACOLUMN=10 (100%)",
+                 "AREACOLUMN=1 is the setting to use, the leftmost"}, 1},
+    // A number without its area code still has its exchange: the exchange fits more lines.
+    {"area column off, the exchange fits more lines than the area code", [](Node& n) {
+         n.list[3].replace(0, 3, "   ");
+         n.replaceConfig("AREACOLUMN=", "AREACOLUMN=70");
+     }, "PROBLEM", {"area column off", "AREACOLUMN=1 (90%), AREACOLUMN=5 (100%)", "AREACOLUMN=1 is the setting to use"}, 1},
     {"area column off, nothing to suggest", [](Node& n) {
          n.list = listLines({"TEST BOARDS", "Phone", "-----"});
          for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i] = "Board without a number " + std::to_string(i);
          n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
      }, "PROBLEM", {"area column off", "no column fits 80%"}, 1},
     {"state column off", [](Node& n) { n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31"); },
-     "PROBLEM", {"state column off", "from column 30", "STATECOLUMN=30 is the setting"}, 1},
+     "PROBLEM", {"state column off", "from column 30", "10 of 10 data lines (100%) do at column 29",
+                 "STATECOLUMN=30 is the setting they fit"}, 1},
+    {"state column off, other capitals fit fewer lines", [](Node& n) {
+         for (std::size_t i = 4; i < n.list.size(); ++i) n.list[i].replace(n.list[i].find("V34"), 3, "USR");
+         n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31");
+     }, "PROBLEM", {"state column off", "fit STATECOLUMN=30 (100%) and STATECOLUMN=34 (90%)",
+                    "STATECOLUMN=30 is the setting to use, the one the most fit"}, 1},
     {"drop file missing", [](Node& n) { n.dropFile.clear(); }, "PROBLEM", {"drop file missing"}, 1},
     {"remote caller with no port", [](Node& n) { n.dropFile[0] = "COM1:"; },
      "PROBLEM", {"remote caller with no port", "WCPORTID"}, 1},
