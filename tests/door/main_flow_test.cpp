@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fakes/fake_host.h"
-#include "host/scratch_dir.h"
+#include "fakes/scoped_env.h"
 #include "records/event_log.h"
 #include "session/node_dir.h"
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "host/dos_path.h"
-#include "host/scratch_dir.h"
+#include "fakes/scoped_env.h"
+#include "fakes/temp_dir.h"
 #include "records/door_error.h"
 #include "text/text_file.h"
 
@@ -24,7 +25,7 @@ std::vector<std::string> names(const std::vector<DirEntry>& entries) {
 // Drive C: is the scratch directory for every test of this fixture.
 class DosPathTest : public ::testing::Test {
 protected:
-    ScratchDir scratch;
+    TempDir scratch;
     ScopedEnv driveC{"ZANDROFT_DRIVE_C", scratch.root()};
 };
 
@@ -105,8 +106,8 @@ TEST(DosWildcard, RunsOfStarsAndHugePatternsMatchAsOneStarWould) {
 
 TEST_F(DosPathTest, EveryPartIsFoundWhateverItsCaseAndSeparators) {
     scratch.dir("Lists/Old");
-    const std::string list = scratch.file("Lists/BbsList.Txt");
-    const std::string old = scratch.file("Lists/Old/a.txt");
+    const std::string list = scratch.write("Lists/BbsList.Txt");
+    const std::string old = scratch.write("Lists/Old/a.txt");
     struct Case {
         const char* dosPath;
         std::string host;
@@ -125,7 +126,7 @@ TEST_F(DosPathTest, EveryPartIsFoundWhateverItsCaseAndSeparators) {
 }
 
 TEST_F(DosPathTest, AnExactSpellingWinsOtherwiseTheByteOrderFirst) {
-    for (const char* name : {"list.txt", "List.txt", "LIST.TXT"}) scratch.file(name);
+    for (const char* name : {"list.txt", "List.txt", "LIST.TXT"}) scratch.write(name);
     scratch.dir("dir");
     scratch.dir("DIR");
     EXPECT_EQ(resolveDosPath("C:\\List.txt"), scratch.path("List.txt"));
@@ -155,9 +156,9 @@ TEST_F(DosPathTest, PartsThatMatchNothingStayAsWrittenSoTheOpenFailsForTheRightR
 }
 
 TEST(DosDrive, AnUnsetDriveIsTheRootAndAPathWithoutDriveIsRelative) {
-    ScratchDir scratch;
+    TempDir scratch;
     scratch.dir("Node");
-    scratch.file("Node/Door.Sys");
+    scratch.write("Node/Door.Sys");
     ScopedEnv unset{"ZANDROFT_DRIVE_Q", std::nullopt};
     ScopedEnv empty{"ZANDROFT_DRIVE_R", ""};
 
@@ -177,12 +178,12 @@ TEST(DosDrive, AnUnsetDriveIsTheRootAndAPathWithoutDriveIsRelative) {
 }
 
 TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
-    scratch.file("b.txt", "12345");
-    scratch.file("A.TXT");
-    scratch.file(".hidden.txt");
+    scratch.write("b.txt", "12345");
+    scratch.write("A.TXT");
+    scratch.write(".hidden.txt");
     scratch.dir("sub.txt");
     scratch.dir(".cache.txt");
-    scratch.file("notes.doc");
+    scratch.write("notes.doc");
     ::symlink("nowhere", scratch.path("dangling.txt").c_str());
 
     const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
@@ -217,10 +218,10 @@ TEST_F(DosPathTest, AScanCountsEveryMatchAndDescribesOnlyTheFirstFew) {
     std::vector<std::string> made;
     for (int i = 99; i >= 0; --i) {
         const std::string name = "BBS" + std::to_string(i * 37 % 100) + ".LST";
-        scratch.file(name);
+        scratch.write(name);
         made.push_back(name);
     }
-    scratch.file("OTHER.TXT");
+    scratch.write("OTHER.TXT");
     std::sort(made.begin(), made.end());
     for (std::size_t described : {std::size_t{0}, std::size_t{1}, std::size_t{11}, std::size_t{64},
                                   std::size_t{65}, std::size_t{100}, std::size_t{1000}}) {
@@ -234,7 +235,7 @@ TEST_F(DosPathTest, AScanCountsEveryMatchAndDescribesOnlyTheFirstFew) {
 }
 
 TEST_F(DosPathTest, AScanLooksUpBetweenNamesAndEndsWhenTheLookUpThrows) {
-    for (int i = 0; i < 20; ++i) scratch.file("F" + std::to_string(i));
+    for (int i = 0; i < 20; ++i) scratch.write("F" + std::to_string(i));
     int lookUps = 0;
     const MatchingEntries found = scanMatchingEntries("C:\\NONE*", 1, [&] { ++lookUps; });
     EXPECT_EQ(found.count, 0u);
@@ -251,8 +252,8 @@ TEST_F(DosPathTest, AScanLooksUpBetweenNamesAndEndsWhenTheLookUpThrows) {
 }
 
 TEST_F(DosPathTest, TheTimeIsTheLocalTimeOfTheLastChange) {
-    const std::string file = scratch.file("dated.txt");
-    ScratchDir::setModified(file, 2024, 3, 7, 9, 5, 7);
+    const std::string file = scratch.write("dated.txt");
+    TempDir::setModified(file, 2024, 3, 7, 9, 5, 7);
     const std::vector<DirEntry> entries = findMatchingEntries("C:\\DATED.TXT");
     ASSERT_EQ(entries.size(), 1u);
     const std::tm& t = entries[0].modified;
@@ -265,7 +266,7 @@ TEST_F(DosPathTest, TheTimeIsTheLocalTimeOfTheLastChange) {
 }
 
 TEST_F(DosPathTest, ASizeOfFourGigabytesOrMoreKeepsItsLow32Bits) {
-    const std::string file = scratch.file("huge.txt");
+    const std::string file = scratch.write("huge.txt");
     ASSERT_EQ(::truncate(file.c_str(), (1LL << 32) + 5), 0);  // sparse: takes no space
     const std::vector<DirEntry> entries = findMatchingEntries("C:\\HUGE.TXT");
     ASSERT_EQ(entries.size(), 1u);
@@ -274,8 +275,8 @@ TEST_F(DosPathTest, ASizeOfFourGigabytesOrMoreKeepsItsLow32Bits) {
 
 TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {
     scratch.dir("Lists");
-    scratch.file("Lists/a.txt");
-    scratch.file("plain");
+    scratch.write("Lists/a.txt");
+    scratch.write("plain");
     for (const char* pattern : {"C:\\NOPE\\*.*", "C:\\LISTS\\", "C:\\LISTS\\B*", "C:", "", "C:\\PLAIN\\*.*"}) {
         EXPECT_TRUE(findMatchingEntries(pattern).empty()) << pattern;
     }
@@ -286,8 +287,8 @@ TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {
 // nobody; the scratch tree must then be readable by everyone.
 TEST_F(DosPathTest, ReadOnlyMeansTheProcessMayNotWrite) {
     ASSERT_EQ(::chmod(scratch.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(scratch.file("locked.txt").c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(scratch.file("open.txt").c_str(), 0666), 0);
+    ASSERT_EQ(::chmod(scratch.write("locked.txt").c_str(), 0444), 0);
+    ASSERT_EQ(::chmod(scratch.write("open.txt").c_str(), 0666), 0);
     const auto check = [] {
         const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
         return entries.size() == 2 && entries[0].name == "locked.txt" && entries[0].readOnly &&

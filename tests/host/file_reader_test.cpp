@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "child_process.h"
+#include "fakes/temp_dir.h"
 #include "host/signals.h"
 #include "records/door_error.h"
 #include "records/input_watch.h"
-#include "scratch_dir.h"
 
 using namespace std::chrono_literals;
 
@@ -59,7 +59,7 @@ std::string readAll(FileReader& reader) {
 }
 
 TEST(FileReader, OnlyRegularFilesAndFifosOpen) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string socketPath = dir.path("socket");
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
@@ -80,13 +80,13 @@ TEST(FileReader, OnlyRegularFilesAndFifosOpen) {
     EXPECT_EQ(missing.code, errorCode::fileNotFound);
     EXPECT_NE(missing.detail.find("No such file"), std::string::npos) << missing.detail;
 
-    FileReader plain(dir.file("plain.txt", "a\r\nb"));
+    FileReader plain(dir.write("plain.txt", "a\r\nb"));
     EXPECT_EQ(plain.regularSize(), 4U);
     EXPECT_EQ(readAll(plain), "a\r\nb");
 }
 
 TEST(FileReader, AFifoWithNoWriterReadsAsEmptyAtOnce) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string fifo = dir.path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto start = std::chrono::steady_clock::now();
@@ -98,7 +98,7 @@ TEST(FileReader, AFifoWithNoWriterReadsAsEmptyAtOnce) {
 }
 
 TEST(FileReader, AFifoGivesWhatItsWriterSends) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string fifo = dir.path("fifo");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const int holder = ::open(fifo.c_str(), O_RDWR);  // a writer from the start
@@ -126,7 +126,7 @@ protected:
         ASSERT_GE(writer, 0);
     }
     void TearDown() override { ::close(writer); }
-    ScratchDir dir;
+    TempDir dir;
     std::string fifo;
     int writer = -1;
 };

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "child_process.h"
-#include "scratch_dir.h"
+#include "fakes/temp_dir.h"
 
 namespace {
 
@@ -25,8 +25,8 @@ std::string contents(const std::string& path) {
 }
 
 TEST(LogFile, AppendsOneStampedLinePerEventAfterWhatWasThere) {
-    ScratchDir dir;
-    const std::string path = dir.file("door.log", "an earlier node's line\n");
+    TempDir dir;
+    const std::string path = dir.write("door.log", "an earlier node's line\n");
     {
         LogOpening opening = openLogFile(path);
         ASSERT_NE(opening.log, nullptr) << opening.failure;
@@ -49,7 +49,7 @@ TEST(LogFile, AppendsOneStampedLinePerEventAfterWhatWasThere) {
 }
 
 TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.path("door.log");
     openLogFile(path).log->writeLine("search text \"A\r\nB\x1b[2J\x7f\"");
     const std::string written = contents(path);
@@ -60,7 +60,7 @@ TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {
 TEST(LogFile, NoByteFrom128UpReachesTheReadersTerminal) {
     // C2 9B is CSI to a terminal that reads UTF-8; 9B alone is CSI to one that reads 8-bit
     // controls; the rest are code page 437 letters that UTF-8 would garble anyway.
-    ScratchDir dir;
+    TempDir dir;
     const std::string path = dir.path("door.log");
     openLogFile(path).log->writeLine("name \"\xC2\x9B" "2J\x9B" "31m\x80\xE9\xFF~\"");
     const std::string written = contents(path);
@@ -69,7 +69,7 @@ TEST(LogFile, NoByteFrom128UpReachesTheReadersTerminal) {
 }
 
 TEST(LogFile, WhatCannotBeOpenedIsNamedWithTheReasonAndNothingWaits) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string fifo = dir.path("log.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     dir.dir("folder");
@@ -87,7 +87,7 @@ TEST(LogFile, WhatCannotBeOpenedIsNamedWithTheReasonAndNothingWaits) {
 }
 
 TEST(LogFile, AFifoWithAReaderIsALog) {
-    ScratchDir dir;
+    TempDir dir;
     const std::string fifo = dir.path("log.fifo");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);

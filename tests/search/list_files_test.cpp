@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "fakes/fake_host.h"
-#include "host/scratch_dir.h"
+#include "fakes/scoped_env.h"
+#include "fakes/signalled_clock.h"
+#include "fakes/temp_dir.h"
 #include "host/signals.h"
 #include "records/door_error.h"
 #include "search/list_files.h"
@@ -29,10 +31,10 @@ protected:
         test.makeRemote(true);
         test.door.config.listPath = "C:\\LISTS\\";
     }
-    std::string list(const std::string& name, const std::string& bytes = "") { return scratch.file("Lists/" + name, bytes); }
+    std::string list(const std::string& name, const std::string& bytes = "") { return scratch.write("Lists/" + name, bytes); }
     void select(const std::string& listFile) { test.door.search.searchFile = listFile; }
 
-    ScratchDir scratch;
+    TempDir scratch;
     ScopedEnv driveC{"ZANDROFT_DRIVE_C", scratch.root()};
     TestDoor test;
 };
@@ -40,7 +42,7 @@ protected:
 TEST_F(ListFilesTest, ARecordHoldsAttributesTimeDateSizeAndName) {
     const std::string file = list("A.TXT");
     ASSERT_EQ(::truncate(file.c_str(), 0x01020304), 0);  // sparse
-    ScratchDir::setModified(file, 2024, 3, 7, 9, 5, 7);  // odd seconds round down
+    TempDir::setModified(file, 2024, 3, 7, 9, 5, 7);  // odd seconds round down
 
     std::vector<DirectoryRecord> records(1, blankRecord);
     listMatchingFiles("C:\\LISTS\\a.txt", records);
@@ -51,8 +53,8 @@ TEST_F(ListFilesTest, ARecordHoldsAttributesTimeDateSizeAndName) {
 }
 
 TEST_F(ListFilesTest, AbsentAttributesAndUnusedNameColumnsKeepWhatThePreparedRecordHad) {
-    ScratchDir::setModified(scratch.dir("Lists/.old"), 1999, 12, 31, 23, 59, 58);
-    ScratchDir::setModified(list("b"), 2001, 1, 2, 0, 0, 1);
+    TempDir::setModified(scratch.dir("Lists/.old"), 1999, 12, 31, 23, 59, 58);
+    TempDir::setModified(list("b"), 2001, 1, 2, 0, 0, 1);
     std::vector<DirectoryRecord> records(2, std::string(40, 'x'));
     listMatchingFiles("C:\\LISTS\\*.*", records);
     // A folder has no size of its own, as on DOS, whatever the file system reports for it.
@@ -62,7 +64,7 @@ TEST_F(ListFilesTest, AbsentAttributesAndUnusedNameColumnsKeepWhatThePreparedRec
 
 TEST_F(ListFilesTest, ALongNameIsKeptWholeAndEndsTheRecord) {
     const std::string name = "a_long_linux_list_name.txt";
-    ScratchDir::setModified(list(name, "xy"), 2020, 6, 15, 12, 30, 45);
+    TempDir::setModified(list(name, "xy"), 2020, 6, 15, 12, 30, 45);
     struct Case {
         std::string prepared;
         std::string attributes;
@@ -97,11 +99,11 @@ TEST_F(ListFilesTest, MoreEntriesThanRecordsFillOnlyTheRecordsThereAre) {
 }
 
 TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
-    ScratchDir scratch;
-    scratch.file("zandroft.cfg");
-    scratch.file(".door.sys");
-    scratch.file("DOOR.SYS");
-    scratch.file("door.sys");
+    TempDir scratch;
+    scratch.write("zandroft.cfg");
+    scratch.write(".door.sys");
+    scratch.write("DOOR.SYS");
+    scratch.write("door.sys");
     scratch.dir("CALLINFO.BBS");
     ScopedCwd cwd(scratch.root());
     struct Case {
@@ -289,15 +291,6 @@ TEST(ShowListUnavailable, ShowsTheMessageThenSleepsFourSecondsThatNoKeyShortens)
         EXPECT_EQ(test.serial.incoming.size(), 1u);
     }
 }
-
-// A clock on which the host's SIGTERM arrives during the first sleep.
-class SignalledClock : public FakeClock {
-public:
-    void sleepFor(std::chrono::nanoseconds duration) override {
-        FakeClock::sleepFor(duration / 4);
-        std::raise(SIGTERM);
-    }
-};
 
 int sleepsOfAnUnavailableListAfterASignal() {
     signals::install();

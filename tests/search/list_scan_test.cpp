@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "fakes/fake_host.h"
+#include "fakes/scoped_env.h"
+#include "fakes/temp_dir.h"
 #include "text/text_file.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,11 +51,7 @@ std::string ending(bool found) {
 class ListScan : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "zandroft-scan-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir_ = pattern;
-        previous_ = fs::current_path();
-        fs::current_path(dir_);
+        inDir_.emplace(dir_.root());
         fresh();
     }
     // A new remote session without colour, list 1 selected; the table tests take one per case.
@@ -69,13 +64,9 @@ protected:
         t->door.search.selectedList = 1;
         t->door.search.searchFile = "TEST.LST";
     }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::remove_all(dir_);
-    }
 
     void writeList(const std::string& bytes) {
-        std::ofstream out(dir_ / "TEST.LST", std::ios::binary);
+        std::ofstream out(dir_.path("TEST.LST"), std::ios::binary);
         out << bytes;
     }
     ListEntry& entry() { return t->door.config.lists[1]; }
@@ -91,8 +82,8 @@ protected:
 
     std::unique_ptr<TestDoor> owned_;
     TestDoor* t = nullptr;
-    fs::path dir_;
-    fs::path previous_;
+    TempDir dir_;
+    std::optional<ScopedCwd> inDir_;  // left before the directory goes
 };
 
 // Two header lines (the second empty), a preamble ending at the mark line, then the boards.
@@ -360,7 +351,7 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
         {SearchMode::state, " CA"},
     };
     writeList(list);
-    const std::string path = (dir_ / "TEST.LST").string();
+    const std::string path = dir_.path("TEST.LST");
     for (const std::string& mark : {std::string("MARK"), std::string("")}) {
         for (const Request& r : requests) {
             for (std::size_t block : {1, 2, 3, 7, 64, 4096, 1 << 20}) {
@@ -393,7 +384,7 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
         {SearchMode::keyWord, "3"},  {SearchMode::areaCode, "a13"}, {SearchMode::areaCode, "2 1"},
         {SearchMode::state, " B"},   {SearchMode::state, " a1"},
     };
-    const std::string path = (dir_ / "TEST.LST").string();
+    const std::string path = dir_.path("TEST.LST");
     int matched = 0;
     for (int round = 0; round < 1000; ++round) {
         std::string list(next(200), ' ');

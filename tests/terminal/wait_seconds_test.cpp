@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 
 #include "fakes/fake_host.h"
+#include "fakes/signalled_clock.h"
 #include "host/signals.h"
 #include "terminal/wait_seconds.h"
 
@@ -65,15 +65,6 @@ TEST(WaitSeconds, ASleepThatEndsEarlyIsResumed) {
     EXPECT_LT(clock.time.nanosecond, 1'000'000);
     EXPECT_GT(clock.sleeps, 2);
 }
-
-// A clock on which a signal arrives during the first sleep, as when the host ends the door.
-class SignalledClock : public FakeClock {
-public:
-    void sleepFor(std::chrono::nanoseconds duration) override {
-        FakeClock::sleepFor(duration / 2);
-        std::raise(SIGTERM);
-    }
-};
 
 // Sleeps counted in a pause of three seconds and a second pause begun after the signal.
 int sleepsAfterASignal() {
