@@ -82,8 +82,9 @@ public:
             const auto left = std::chrono::duration_cast<milliseconds>(deadline - Steady::now()).count();
             pollfd p{fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0) continue;
+            const Steady::time_point came = Steady::now();  // before the answer, which may pause
             if (!readSome()) return std::nullopt;
-            return Steady::now();
+            return came;
         }
         return std::nullopt;
     }
