@@ -149,8 +149,9 @@ void LinuxSerialKit::receive(const char* bytes, std::size_t count) {
             outputHeld_ = byte == xoff;
             continue;
         }
-        // Telnet sends Enter as CR NUL; the NUL must not become the next answer.
-        if (stdioLine_ && afterCr_ && byte == 0) {
+        // Telnet sends Enter as CR NUL or CR LF; the second byte must not become the next answer
+        // (an LF left over would open every later answer and trap the caller at a prompt).
+        if (stdioLine_ && afterCr_ && (byte == 0 || byte == '\n')) {
             afterCr_ = false;
             continue;
         }

@@ -217,18 +217,21 @@ TEST_P(StdioLine, ClosingGivesTheDescriptorsBackAsFound) {
     EXPECT_EQ(fcntl(in, F_GETFL) & O_NONBLOCK, 0) << "O_NONBLOCK left on a shared descriptor";
 }
 
-// Telnet's Enter is CR NUL: on a stdio line the NUL after a CR is dropped, even when the two
-// come in separate reads; every other NUL, and any NUL on a device, is the caller's.
-TEST_P(EveryLine, NulAfterCrIsDroppedOnStdioLines) {
+// Telnet's Enter is CR NUL or CR LF: on a stdio line the NUL or LF right after a CR is dropped,
+// even when the two come in separate reads; every other NUL and LF, and any on a device, is the
+// caller's.
+TEST_P(EveryLine, NulOrLfAfterCrIsDroppedOnStdioLines) {
     CallerLine line(GetParam());
     line.open();
-    const std::string typed("A\r\0B\r\n\0C\0", 9);
+    const std::string typed("A\r\0B\r\n\0C\0\nE\n\r\n", 14);
     line.type(typed);
-    EXPECT_EQ(line.drainKit(), isStdio(GetParam()) ? std::string("A\rB\r\n\0C\0", 8) : typed);
-    line.type("\r");
-    EXPECT_EQ(line.drainKit(), "\r");
-    line.type(std::string("\0D", 2));
-    EXPECT_EQ(line.drainKit(), isStdio(GetParam()) ? std::string("D") : std::string("\0D", 2));
+    EXPECT_EQ(line.drainKit(), isStdio(GetParam()) ? std::string("A\rB\r\0C\0\nE\n\r", 11) : typed);
+    for (const char second : {'\0', '\n'}) {
+        line.type("\r");
+        EXPECT_EQ(line.drainKit(), "\r");
+        line.type(std::string(1, second) + "D");
+        EXPECT_EQ(line.drainKit(), isStdio(GetParam()) ? std::string("D") : std::string(1, second) + "D");
+    }
 }
 
 class PtyLine : public KitTest, public ::testing::WithParamInterface<LineKind> {};

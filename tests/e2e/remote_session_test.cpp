@@ -224,6 +224,32 @@ TEST_F(RemoteSession, StdioOnASocketPair) {
     close(pair[0]);
 }
 
+// A client whose Enter is CR LF: a rejected area code and then a bare Enter must lead back to
+// the mode menu; a leftover LF would open the next answer and hold the caller at the prompt.
+TEST_F(RemoteSession, EnterSentAsCrLfLeavesNothingForTheNextAnswer) {
+    writeNode("NG", "0");
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    DoorProcess door(node.path, environment("stdio"), pair[1]);
+    close(pair[1]);
+    CallerEnd caller(pair[0]);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    answerListMenu(caller, "1\r\n");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    caller.send("a");
+    ASSERT_TRUE(caller.waitFor("AREA CODE to search for: ")) << visible(caller.received);
+    caller.received.clear();
+    caller.send("12\r\n");
+    ASSERT_TRUE(caller.waitFor("AREA CODE to search for: ")) << visible(caller.received);
+    caller.received.clear();
+    caller.send("\r\n");
+    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    EXPECT_EQ(caller.received.substr(0, 2), crLf) << "the bare Enter is echoed as one line end";
+    leaveFromModeMenu(caller);
+    EXPECT_EQ(door.waitForExit(), 0);
+    close(pair[0]);
+}
+
 enum class HangUpAt { longSearch, prompt, pagingPrompt, closingLines };
 enum class HangUpBy { closingTheLine, sighupAlone };
 
