@@ -48,6 +48,7 @@ public:
     void comSendText(std::string_view text) override;
     void comSendPending() override;
     int comSendChar(std::uint8_t byte) override;
+    std::size_t comSendChars(std::string_view bytes) override;
     int comCharWaiting() override;
     void comCheckCarrier() override;
     std::uint8_t comReadChar() override;
@@ -362,6 +363,19 @@ int LinuxSerialKit::comSendChar(std::uint8_t byte) {
     const char c = static_cast<char>(byte);
     std::size_t done = 0;
     return send(&c, 1, done) == SendResult::sent ? 1 : 0;
+}
+
+std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
+    if (!line_) return bytes.size();
+    if (bytes.empty()) return 0;
+    // As in comSendChar: a loss found writing out the gathered text is comSendText's, recorded.
+    if (const SendResult result = writeOut(); result != SendResult::sent) {
+        if (result == SendResult::carrierLost) lossRecorded_ = true;
+        return 0;
+    }
+    std::size_t done = 0;
+    send(bytes.data(), bytes.size(), done);
+    return done;
 }
 
 }  // namespace

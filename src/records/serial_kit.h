@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,6 +36,13 @@ public:
     // 1 when sent, 0 when the carrier went while waiting. The byte's own loss records nothing;
     // one found writing out what comSendText left waiting is recorded, as comSendText does.
     virtual int comSendChar(std::uint8_t byte) = 0;
+    // comSendChar for each byte in turn, stopping at the first 0; how many were sent. A kit
+    // may put them on the line in one write: an erase is three bytes a character.
+    virtual std::size_t comSendChars(std::string_view bytes) {
+        std::size_t sent = 0;
+        while (sent < bytes.size() && comSendChar(static_cast<std::uint8_t>(bytes[sent])) == 1) ++sent;
+        return sent;
+    }
     // 1 when a received byte waits; records a carrier loss found while checking.
     virtual int comCharWaiting() = 0;
     // Looks at the carrier without waiting and without reading: DCD where the line has modem

@@ -25,6 +25,8 @@ void comSendPending(Door& door) {
 
 int comSendChar(Door& door, std::uint8_t byte) { return door.host.kit.comSendChar(byte); }
 
+std::size_t comSendChars(Door& door, std::string_view bytes) { return door.host.kit.comSendChars(bytes); }
+
 int comCharWaiting(Door& door) {
     int waiting = door.host.kit.comCharWaiting();
     raiseCarrierLoss(door);

@@ -79,19 +79,26 @@ void clearScreen(Door& door) {
 }
 
 void eraseChars(Door& door, std::int16_t eraseCount) {
-    for (int i = 0; i < eraseCount; ++i) {
-        if (door.term.remote()) {
-            for (std::uint8_t byte : {std::uint8_t{8}, std::uint8_t{32}, std::uint8_t{8}}) {
-                if (comSendChar(door, byte) == 0) return;  // the carrier went while waiting
-            }
+    if (eraseCount <= 0) return;
+    const auto count = static_cast<std::size_t>(eraseCount);
+    std::size_t erased = count;  // characters whose bytes all reached the caller
+    if (door.term.remote()) {
+        // One write for the whole erase, not three a character; where the carrier went, the
+        // characters sent in full are still erased locally, as sending them one by one would.
+        std::string bytes;
+        bytes.reserve(3 * count);
+        for (std::size_t i = 0; i < count; ++i) bytes += "\b \b";
+        erased = comSendChars(door, bytes) / 3;
+    }
+    if (screenShown(door)) {
+        for (std::size_t i = 0; i < erased; ++i) {
+            // One byte a write: as one text, the three would count as too long for the rest of
+            // a row near column 80 and start a new row instead of erasing.
+            door.console.write("\x1d");
+            door.console.write(" ");
+            door.console.write("\x1d");
+            door.host.view.update(door.console);
         }
-        if (!screenShown(door)) continue;
-        // One byte a write: as one text, the three would count as too long for the rest of
-        // a row near column 80 and start a new row instead of erasing.
-        door.console.write("\x1d");
-        door.console.write(" ");
-        door.console.write("\x1d");
-        door.host.view.update(door.console);
     }
 }
 

@@ -168,3 +168,22 @@ TEST_P(Batch, ALongTextFollowsWhatWasGathered) {
 }
 
 }  // namespace
+
+// An erase's bytes go after what was gathered, in one write, as comSendChar would send them one
+// by one; a hang-up is told by the count alone, as comSendChar tells it by its result.
+TEST_P(Batch, CharsGoOutInOneWriteAfterTheGatheredText) {
+    CallerLine line(GetParam());
+    line.open();
+    line.kit->comSendText("prompt");
+    std::string erase;
+    for (int i = 0; i < 33; ++i) erase += "\b \b";
+    const std::uint64_t before = line.kit->lineCounts().writeCalls;
+    EXPECT_EQ(line.kit->comSendChars(erase), erase.size());
+    EXPECT_EQ(line.received(6 + erase.size()), "prompt" + erase);
+    EXPECT_EQ(line.kit->lineCounts().writeCalls - before, 2u) << "the prompt, then the whole erase";
+    EXPECT_FALSE(line.kit->takeCarrierLoss());
+
+    line.hangUp();
+    EXPECT_EQ(line.kit->comSendChars(erase), 0u);
+    EXPECT_FALSE(line.kit->takeCarrierLoss());
+}
