@@ -287,7 +287,8 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size, std::size_t&
             done += put;
             counts_.bytesSent += put;
             if (done == size) break;
-            if (io == LineIo::done && put > 0) continue;
+            // A write that took only part of the rest found the line full, and the next write
+            // would only fail (a pty takes a few KiB a write): so wait for room first.
             if (io == LineIo::interrupted) {
                 SendResult after = afterSignal();
                 if (after == SendResult::carrierLost) dead_ = true;
