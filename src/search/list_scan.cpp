@@ -63,9 +63,8 @@ private:
         for (std::size_t at = 0; at < run.size();) {
             const std::size_t hit = finder_.find(run, at);
             if (hit == npos) return true;
-            std::size_t p = hit;
-            while (p > checked && run[p - 1] != lineBytes::lineFeed && run[p - 1] != lineBytes::carriageReturn) --p;
-            if (p > checked) lineFrom = p;
+            const char* const lastEnd = lineBytes::findLastLineEnd(run.data() + checked, run.data() + hit);
+            if (lastEnd != nullptr) lineFrom = static_cast<std::size_t>(lastEnd - run.data()) + 1;
             checked = hit;
             const std::size_t column = hit - lineFrom;  // 0 for the line's first character
             if (hitMatches(column)) {

@@ -71,4 +71,18 @@ std::size_t findLineEnd(std::string_view text, std::size_t from) {
     return static_cast<std::size_t>(p - begin);
 }
 
+const char* findLastLineEnd(const char* p, const char* e) {
+#if defined(__SSE2__)
+    for (; e - p >= 16; e -= 16) {
+        const __m128i v = load(e - 16);
+        const int mask = lanes(_mm_or_si128(is(v, carriageReturn), is(v, lineFeed)));
+        if (mask != 0) return e - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+    }
+#endif
+    while (e > p) {
+        if (isLineEnd(*--e)) return e;
+    }
+    return nullptr;
+}
+
 }  // namespace lineBytes

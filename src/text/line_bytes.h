@@ -19,6 +19,8 @@ const char* findNulOrEnd(const char* p, const char* e);
 const char* skipNuls(const char* p, const char* e);
 // The first CR or LF in text at or after from, or text.size().
 std::size_t findLineEnd(std::string_view text, std::size_t from);
+// The last CR or LF in [p, e), or nullptr: where the line holding e starts, looked for from e back.
+const char* findLastLineEnd(const char* p, const char* e);
 
 // Where the next line starts after the line end at `end` (a CR LF counts as one), or text.size()
 // when `end` is the end of the text.
