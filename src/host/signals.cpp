@@ -9,8 +9,8 @@
 namespace signals {
 namespace {
 
-volatile std::sig_atomic_t hangup = 0;
-volatile std::sig_atomic_t terminate = 0;
+volatile std::sig_atomic_t& hangup = flags::hangupFlag;
+volatile std::sig_atomic_t& terminate = flags::terminateFlag;
 volatile std::sig_atomic_t terminateSigno = 0;  // the first of them, for the log
 // The self-pipe: a handler writes to [1], the waits poll [0]. Never drained, so that once a
 // signal came every later wait returns at once while the session ends.
@@ -63,9 +63,6 @@ void install() {
     handle(SIGTSTP, SIG_IGN);
 }
 
-bool hangupSeen() { return hangup != 0; }
-bool terminateSeen() { return terminate != 0; }
-bool anySeen() { return hangup != 0 || terminate != 0; }
 int terminateSignal() { return terminateSigno; }
 int wakeHandle() { return wakePipe[0]; }
 

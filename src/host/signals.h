@@ -1,13 +1,20 @@
 #pragma once
+#include <csignal>
 
 // The ways out that arrive as signals. Handlers only set flags and wake the waits. They are
 // installed without SA_RESTART: a blocking call that a signal interrupts fails with EINTR, and
 // every caller then looks at these flags.
 namespace signals {
+namespace flags {
+// Set only by the handlers. Here rather than behind calls: every line sent looks at them.
+inline volatile std::sig_atomic_t hangupFlag = 0;
+inline volatile std::sig_atomic_t terminateFlag = 0;
+}  // namespace flags
+
 void install();
-bool hangupSeen();       // SIGHUP
-bool terminateSeen();    // SIGTERM, SIGINT or SIGQUIT
-bool anySeen();          // either: every wait stops for it
+inline bool hangupSeen() { return flags::hangupFlag != 0; }        // SIGHUP
+inline bool terminateSeen() { return flags::terminateFlag != 0; }  // SIGTERM, SIGINT or SIGQUIT
+inline bool anySeen() { return flags::hangupFlag != 0 || flags::terminateFlag != 0; }  // either: every wait stops for it
 int terminateSignal();   // which of them came first; 0 before any
 int wakeHandle();        // readable once any of these signals arrived; -1 before install()
 }  // namespace signals

@@ -4,7 +4,7 @@
 #include "records/door.h"
 #include "records/door_error.h"
 
-void checkInterrupt(Door& door) {
+void interruptIfAsked(Door& door) {
     if (door.ending) return;
     // With a port open, a hang-up is the kit's carrier loss; without one, the terminal is gone.
     if (signals::terminateSeen() || (signals::hangupSeen() && !door.carrierHandlerArmed)) {
