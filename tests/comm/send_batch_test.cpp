@@ -135,6 +135,7 @@ TEST_P(Batch, HangUpIsFoundWhenTheBufferGoesOut) {
     const Case cases[] = {
         {"comSendPending", [](SerialKit& kit) { kit.comSendPending(); }},
         {"comSendChar", [](SerialKit& kit) { EXPECT_EQ(kit.comSendChar('x'), 0); }},
+        {"comSendChars", [](SerialKit& kit) { EXPECT_EQ(kit.comSendChars("\b \b"), 0u); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
