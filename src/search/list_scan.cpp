@@ -63,8 +63,8 @@ private:
         for (std::size_t at = 0; at < run.size();) {
             const std::size_t hit = finder_.find(run, at);
             if (hit == npos) return true;
-            const char* const lastEnd = lineBytes::findLastLineEnd(run.data() + checked, run.data() + hit);
-            if (lastEnd != nullptr) lineFrom = static_cast<std::size_t>(lastEnd - run.data()) + 1;
+            const std::size_t lastEnd = lineBytes::findLastLineEnd(run, checked, hit);
+            if (lastEnd != npos) lineFrom = lastEnd + 1;
             checked = hit;
             const std::size_t column = hit - lineFrom;  // 0 for the line's first character
             if (hitMatches(column)) {

@@ -1,5 +1,7 @@
 #include "text/line_bytes.h"
 
+#include <cstring>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -33,16 +35,14 @@ const char* findSpecial(const char* p, const char* e) {
     return p;
 }
 
+// Two passes of memchr, which the C library runs on the widest registers the processor has:
+// this scan covers the whole of every block read.
 const char* findNulOrEnd(const char* p, const char* e) {
-#if defined(__SSE2__)
-    for (; e - p >= 16; p += 16) {
-        const __m128i v = load(p);
-        const int mask = lanes(_mm_or_si128(is(v, nul), is(v, endOfFile)));
-        if (mask != 0) return first(p, mask);
-    }
-#endif
-    while (p < e && !isNulOrEnd(*p)) ++p;
-    return p;
+    const auto size = static_cast<std::size_t>(e - p);
+    const void* const nulAt = std::memchr(p, nul, size);
+    const char* const stop = nulAt != nullptr ? static_cast<const char*>(nulAt) : e;
+    const void* const endAt = std::memchr(p, endOfFile, static_cast<std::size_t>(stop - p));
+    return endAt != nullptr ? static_cast<const char*>(endAt) : stop;
 }
 
 const char* skipNuls(const char* p, const char* e) {
@@ -71,18 +71,23 @@ std::size_t findLineEnd(std::string_view text, std::size_t from) {
     return static_cast<std::size_t>(p - begin);
 }
 
-const char* findLastLineEnd(const char* p, const char* e) {
+std::size_t findLastLineEnd(std::string_view text, std::size_t from, std::size_t to) {
+    const char* const begin = text.data();
 #if defined(__SSE2__)
-    for (; e - p >= 16; e -= 16) {
-        const __m128i v = load(e - 16);
-        const int mask = lanes(_mm_or_si128(is(v, carriageReturn), is(v, lineFeed)));
-        if (mask != 0) return e - 16 + (31 - __builtin_clz(static_cast<unsigned>(mask)));
+    // Sixteen bytes ending at `to`, also when fewer of them lie in [from, to): those before
+    // `from` are still in the text and are masked off. A hit's line starts a few columns back.
+    for (; to > from && to >= 16; to -= 16) {
+        const __m128i v = load(begin + to - 16);
+        int mask = lanes(_mm_or_si128(is(v, carriageReturn), is(v, lineFeed)));
+        if (to - from < 16) mask &= ~((1 << (16 - static_cast<int>(to - from))) - 1);
+        if (mask != 0) return to - 16 + static_cast<std::size_t>(31 - __builtin_clz(static_cast<unsigned>(mask)));
+        if (to - from <= 16) return std::string_view::npos;
     }
 #endif
-    while (e > p) {
-        if (isLineEnd(*--e)) return e;
+    while (to > from) {
+        if (isLineEnd(begin[--to])) return to;
     }
-    return nullptr;
+    return std::string_view::npos;
 }
 
 }  // namespace lineBytes

@@ -19,8 +19,9 @@ const char* findNulOrEnd(const char* p, const char* e);
 const char* skipNuls(const char* p, const char* e);
 // The first CR or LF in text at or after from, or text.size().
 std::size_t findLineEnd(std::string_view text, std::size_t from);
-// The last CR or LF in [p, e), or nullptr: where the line holding e starts, looked for from e back.
-const char* findLastLineEnd(const char* p, const char* e);
+// The last CR or LF in text at or after from and before to, or npos: where the line holding
+// `to` starts, looked for from `to` back.
+std::size_t findLastLineEnd(std::string_view text, std::size_t from, std::size_t to);
 
 // Where the next line starts after the line end at `end` (a CR LF counts as one), or text.size()
 // when `end` is the end of the text.

@@ -8,12 +8,12 @@
 
 namespace {
 
-const char* lastLineEndByBytes(const char* p, const char* e) {
-    for (const char* q = e; q > p;) {
-        --q;
-        if (*q == '\r' || *q == '\n') return q;
+std::size_t lastLineEndByBytes(const std::string& text, std::size_t from, std::size_t to) {
+    while (to > from) {
+        --to;
+        if (text[to] == '\r' || text[to] == '\n') return to;
     }
-    return nullptr;
+    return std::string::npos;
 }
 
 TEST(FindLastLineEnd, FindsTheLastCrOrLfInEveryRangeOfARandomText) {
@@ -26,22 +26,33 @@ TEST(FindLastLineEnd, FindsTheLastCrOrLfInEveryRangeOfARandomText) {
         for (char& c : text) {
             if (random() % spread == 0) c = alphabet[random() % alphabet.size()];
         }
-        const char* const base = text.data();
         for (std::size_t from = 0; from <= text.size(); ++from) {
             for (std::size_t to = from; to <= text.size(); ++to) {
-                ASSERT_EQ(lineBytes::findLastLineEnd(base + from, base + to), lastLineEndByBytes(base + from, base + to))
+                ASSERT_EQ(lineBytes::findLastLineEnd(text, from, to), lastLineEndByBytes(text, from, to))
                     << "round " << round << ", [" << from << ", " << to << ")";
             }
         }
     }
 }
 
-TEST(FindLastLineEnd, AnEmptyRangeOrOneWithoutALineEndHasNone) {
-    const std::string text(40, 'a');
-    EXPECT_EQ(lineBytes::findLastLineEnd(text.data(), text.data()), nullptr);
-    EXPECT_EQ(lineBytes::findLastLineEnd(text.data(), text.data() + text.size()), nullptr);
+// The bytes before the range are read sixteen at a time too, and never count.
+TEST(FindLastLineEnd, LineEndsJustBeforeTheRangeDoNotCount) {
+    const std::string text = "\r\n\r\n" + std::string(40, 'a');
+    EXPECT_EQ(lineBytes::findLastLineEnd(text, 4, 20), std::string::npos);
+    EXPECT_EQ(lineBytes::findLastLineEnd(text, 4, 4), std::string::npos);
+    EXPECT_EQ(lineBytes::findLastLineEnd(text, 3, 20), 3u);
     const std::string ends = "\r" + std::string(33, 'a') + "\n";
-    EXPECT_EQ(lineBytes::findLastLineEnd(ends.data(), ends.data() + ends.size() - 1), ends.data());
+    EXPECT_EQ(lineBytes::findLastLineEnd(ends, 0, ends.size() - 1), 0u);
+}
+
+TEST(FindNulOrEnd, FindsTheFirstNulOrCharacter26) {
+    std::string text(300, 'a');
+    text[200] = '\x1a';
+    EXPECT_EQ(lineBytes::findNulOrEnd(text.data(), text.data() + text.size()) - text.data(), 200);
+    text[150] = '\0';
+    EXPECT_EQ(lineBytes::findNulOrEnd(text.data(), text.data() + text.size()) - text.data(), 150);
+    EXPECT_EQ(lineBytes::findNulOrEnd(text.data(), text.data() + 150) - text.data(), 150) << "none before the end";
+    EXPECT_EQ(lineBytes::findNulOrEnd(text.data() + 151, text.data() + text.size()) - text.data(), 200);
 }
 
 }  // namespace
