@@ -61,18 +61,22 @@ void ColumnCensus::chooseFollowed() {
     }
     // A state needs the blank before it, so its column 1 (index 0) is never followed.
     auto choose = [](std::vector<std::uint64_t>& counts, int configured, std::size_t lowest,
-                     std::array<std::size_t, Followed::most>& followed) {
+                     std::array<std::size_t, Followed::most>& followed, bool& othersDropped) {
         std::size_t count = 0;
         const std::size_t own = configured >= 1 ? static_cast<std::size_t>(configured - 1) : counts.size();
+        // Other columns are reported only for a configured column that is off; one that most
+        // of these lines fit goes on alone, so a list laid out as configured costs no more.
+        othersDropped = configured >= 1 && own >= lowest && counts[own] * 2 >= surveyedLines;
         if (configured >= 1) {
             if (own >= lowest) followed[count++] = own;
+            const std::size_t promisingCount = othersDropped ? 0 : promisingMost;
             // The best first, then the others at least half of the lines fit, the most fitting first.
             std::vector<std::size_t> promising;
             for (std::size_t i = lowest; i < counts.size(); ++i)
                 if (i != own && counts[i] > 0) promising.push_back(i);
             std::stable_sort(promising.begin(), promising.end(),
                              [&counts](std::size_t a, std::size_t b) { return counts[a] > counts[b]; });
-            for (std::size_t k = 0; k < promising.size() && k < promisingMost; ++k) {
+            for (std::size_t k = 0; k < promising.size() && k < promisingCount; ++k) {
                 if (k > 0 && counts[promising[k]] * 2 < surveyedLines) break;
                 followed[count++] = promising[k];
             }
@@ -83,8 +87,8 @@ void ColumnCensus::chooseFollowed() {
                 counts[i] = 0;
         return count;
     };
-    followed_.areaCount = choose(area_, areaColumn_, 0, followed_.area);
-    followed_.stateCount = choose(state_, stateColumn_, 1, followed_.state);
+    followed_.areaCount = choose(area_, areaColumn_, 0, followed_.area, areaOthersDropped_);
+    followed_.stateCount = choose(state_, stateColumn_, 1, followed_.state, stateOthersDropped_);
 }
 
 void ColumnCensus::addHits(const Followed& counted) {

@@ -8,11 +8,11 @@
 // letters from the column on) at a column. Columns count from 1.
 //
 // Every column is counted over the first `surveyedLines` lines. After them only the configured
-// column and the promising ones (the one most of those lines fit, and others that at least half
-// of them fit, `promisingMost` at most) go on being counted, for a kind whose column is set,
-// since a census of every column of every line would cost more than the search it is meant to
-// keep up with. A column that fits most of a long list fits most of its first lines unless the
-// list changes its layout further down.
+// column goes on being counted, for a kind whose column is set, and with it, when it fits fewer
+// than half of those lines, the promising ones (the one most of them fit, and others that at
+// least half of them fit, `promisingMost` at most), since a census of every column of every line
+// would cost more than the search it is meant to keep up with. A column that fits most of a long
+// list fits most of its first lines unless the list changes its layout further down.
 class ColumnCensus {
 public:
     static constexpr std::uint64_t surveyedLines = 4096;
@@ -74,6 +74,10 @@ public:
     // The column most lines fit, the first of equals; 0 when no line fits anywhere.
     int bestAreaColumn() const { return best(area_); }
     int bestStateColumn() const { return best(state_); }
+    // True when past the surveyed lines the configured column was counted alone, since most of
+    // them fit it: no other column has a count to report.
+    bool areaOthersDropped() const { return areaOthersDropped_; }
+    bool stateOthersDropped() const { return stateOthersDropped_; }
     // The columns at least `lines` lines fit (one at least), from left to right.
     std::vector<int> areaColumnsFitting(std::uint64_t lines) const { return fitting(area_, lines); }
     std::vector<int> stateColumnsFitting(std::uint64_t lines) const { return fitting(state_, lines); }
@@ -105,6 +109,8 @@ private:
     std::vector<std::uint64_t> state_;
     int areaColumn_;
     int stateColumn_;
+    bool areaOthersDropped_ = false;
+    bool stateOthersDropped_ = false;
     std::uint64_t lines_ = 0;
     // After the surveyed lines: the columns still counted, and their hits since the last flush.
     Followed followed_;

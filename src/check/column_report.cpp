@@ -58,7 +58,10 @@ void showSample(std::string_view line, int column, Report& report) {
 // and the others named with their shares, so that a sysop can tell them apart in a sample line.
 std::string suggestion(const ColumnKind& kind, const ListSurvey& survey,
                        std::vector<int> (ColumnCensus::*fitting)(std::uint64_t) const,
-                       std::uint64_t (ColumnCensus::*linesAt)(int) const) {
+                       std::uint64_t (ColumnCensus::*linesAt)(int) const, bool othersDropped) {
+    if (othersDropped)
+        return "yet most of the first " + std::to_string(ColumnCensus::surveyedLines) +
+               " fit it, so the list changes its layout further down, and no other column was counted";
     const std::uint64_t needed = (survey.dataLines * suggestPercent + 99) / 100;
     const std::vector<int> columns = (survey.columns.*fitting)(needed);
     if (columns.empty()) return "no column fits " + std::to_string(suggestPercent) + "% of them";
@@ -84,7 +87,7 @@ std::string suggestion(const ColumnKind& kind, const ListSurvey& survey,
 
 void reportColumn(const ColumnKind& kind, int column, const ListSurvey& survey, Report& report,
                   std::uint64_t (ColumnCensus::*linesAt)(int) const,
-                  std::vector<int> (ColumnCensus::*fitting)(std::uint64_t) const) {
+                  std::vector<int> (ColumnCensus::*fitting)(std::uint64_t) const, bool othersDropped) {
     const std::string setting = std::string(kind.key) + std::to_string(column);
     if (column <= 0) {
         report.field(kind.label, "off (" + setting + ")");
@@ -99,17 +102,17 @@ void reportColumn(const ColumnKind& kind, int column, const ListSurvey& survey, 
 
     report.finding(FindingKind::problem, std::string(kind.label) + " off",
                    "only " + share(fit, survey.dataLines) + " hold " + std::string(kind.fits) + " column " +
-                       std::to_string(fitColumn) + "; " + suggestion(kind, survey, fitting, linesAt));
+                       std::to_string(fitColumn) + "; " + suggestion(kind, survey, fitting, linesAt, othersDropped));
 }
 
 }  // namespace
 
 void reportAreaColumn(const ListEntry& entry, const ListSurvey& survey, Report& report) {
     reportColumn(areaKind, entry.areaColumn, survey, report, &ColumnCensus::areaLinesAt,
-                 &ColumnCensus::areaColumnsFitting);
+                 &ColumnCensus::areaColumnsFitting, survey.columns.areaOthersDropped());
 }
 
 void reportStateColumn(const ListEntry& entry, const ListSurvey& survey, Report& report) {
     reportColumn(stateKind, entry.stateColumn, survey, report, &ColumnCensus::stateLinesAt,
-                 &ColumnCensus::stateColumnsFitting);
+                 &ColumnCensus::stateColumnsFitting, survey.columns.stateOthersDropped());
 }

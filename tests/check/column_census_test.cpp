@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,53 @@ TEST(ColumnCensus, CountsTheConfiguredAndThePromisingColumnsOnEveryLine) {
     EXPECT_EQ(census.stateLinesAt(30), lines);
     EXPECT_EQ(census.bestStateColumn(), 30);
     EXPECT_EQ(census.stateLinesAt(20), 0u);
+}
+
+// Past the surveyed lines the followed columns are counted to the last line, whatever its length:
+// a line that ends inside a code, or before the column, does not fit it.
+TEST(ColumnCensus, FollowedCountsHoldForLinesOfEveryLength) {
+    const std::string full = "201-555-0100  Board name here          Town          NJ  V34";
+    auto areaFits = [](const std::string& line, int column) {
+        const auto i = static_cast<std::size_t>(column - 1);
+        return i + 2 < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) &&
+               std::isdigit(static_cast<unsigned char>(line[i + 1])) && std::isdigit(static_cast<unsigned char>(line[i + 2]));
+    };
+    auto stateFits = [](const std::string& line, int column) {
+        const auto i = static_cast<std::size_t>(column - 1);
+        return i >= 1 && i + 1 < line.size() && line[i - 1] == ' ' && std::isupper(static_cast<unsigned char>(line[i])) &&
+               std::isupper(static_cast<unsigned char>(line[i + 1]));
+    };
+    // The configured columns a column off, so that the others are followed too.
+    const int areaColumns[] = {1, 2, 5, 9, 10};
+    const int stateColumns[] = {54, 55};
+    ColumnCensus census(2, 55);
+    std::uint64_t area[5] = {};
+    std::uint64_t state[2] = {};
+    const std::uint64_t lines = 2 * ColumnCensus::surveyedLines;
+    for (std::uint64_t n = 0; n < lines; ++n) {
+        // Most lines whole; after the survey every length from 0 to the whole line.
+        const std::string line = n < ColumnCensus::surveyedLines ? full : full.substr(0, n % (full.size() + 1));
+        census.countLine(line);
+        for (int k = 0; k < 5; ++k) area[k] += areaFits(line, areaColumns[k]);
+        for (int k = 0; k < 2; ++k) state[k] += stateFits(line, stateColumns[k]);
+    }
+    census.finish();
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(census.areaLinesAt(areaColumns[k]), area[k]) << "area column " << areaColumns[k];
+    for (int k = 0; k < 2; ++k) EXPECT_EQ(census.stateLinesAt(stateColumns[k]), state[k]) << "state column " << stateColumns[k];
+}
+
+// A configured column that most of the first lines fit is counted alone after them: a list laid
+// out as configured costs no more than before, and no other column is reported.
+TEST(ColumnCensus, ACorrectColumnIsFollowedAlone) {
+    ColumnCensus census(1, 30);
+    const std::uint64_t lines = 2 * ColumnCensus::surveyedLines;
+    for (std::uint64_t n = 0; n < lines; ++n) census.countLine("415-555-0100  Board          CA  V34");
+    census.finish();
+    EXPECT_TRUE(census.areaOthersDropped());
+    EXPECT_TRUE(census.stateOthersDropped());
+    EXPECT_EQ(census.areaLinesAt(1), lines);
+    EXPECT_EQ(census.areaColumnsFitting(1), (std::vector<int>{1}));
+    EXPECT_EQ(census.stateLinesAt(30), lines);
 }
 
 }  // namespace

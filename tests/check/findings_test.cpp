@@ -177,6 +177,12 @@ const std::vector<Row> rows = {
          for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i] = "Board without a number " + std::to_string(i);
          n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
      }, "PROBLEM", {"area column off", "no column fits 80%"}, 1},
+    {"area column off after the first lines", [](Node& n) {
+         n.list = {"TEST BOARDS", "Phone", "-----"};
+         for (int i = 0; i < 10000; ++i) n.list.push_back((i < 4096 ? "" : "    ") + board(i % 10, "NJ"));
+         n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
+     }, "PROBLEM", {"area column off", "only 4096 of 10000", "yet most of the first 4096 fit it",
+                    "no other column was counted"}, 1},
     {"state column off", [](Node& n) { n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31"); },
      "PROBLEM", {"state column off", "from column 30", "10 of 10 data lines (100%) do at column 29",
                  "STATECOLUMN=30 is the setting they fit"}, 1},
