@@ -118,7 +118,8 @@ void showHeader(const ListEntry& entry, const ListSurvey& survey, Report& report
                     ? "; the first " + std::to_string(survey.header.size()) + " as the caller sees them:"
                     : ", as the caller sees them:";
     report.field("header", text);
-    for (const std::string& line : survey.header) report.verbatim("|" + shownText(line, shownWidth - 1));
+    for (const std::string& line : survey.header)
+        report.verbatim(std::string("|").append(shownText(line, shownWidth - 1)));
 }
 
 void reportPreamble(const ListEntry& entry, const ListSurvey& survey, Report& report) {
@@ -159,7 +160,8 @@ void checkListEntry(Door& door, int number, Report& report) {
         report.field("menu", "not offered: an entry without a name; its number is not used by another");
         return;
     }
-    report.field("menu", "[" + std::to_string(number) + "] " + shownText(entry.listName, 60));
+    report.field("menu",
+                 std::string("[").append(std::to_string(number)).append("] ").append(shownText(entry.listName, 60)));
     if (entry.listFile.empty()) {
         report.finding(FindingKind::problem, "entry offered with no LISTFILE=",
                        "choosing [" + std::to_string(number) + "] only shows the list menu again");

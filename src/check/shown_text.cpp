@@ -40,4 +40,7 @@ std::string shownText(std::string_view bytes, std::size_t cells) {
     return out;
 }
 
-std::string quoted(std::string_view bytes, std::size_t cells) { return "\"" + shownText(bytes, cells) + "\""; }
+// Appended rather than added to a literal: GCC 12 at -O3 warns falsely (-Wrestrict) on "x" + string&&.
+std::string quoted(std::string_view bytes, std::size_t cells) {
+    return std::string("\"").append(shownText(bytes, cells)).append("\"");
+}
