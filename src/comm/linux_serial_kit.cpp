@@ -355,21 +355,14 @@ void LinuxSerialKit::comSendPending() {
 }
 
 int LinuxSerialKit::comSendChar(std::uint8_t byte) {
-    if (!line_) return 1;
-    // The gathered text is comSendText's: a loss found writing it out is recorded as there.
-    if (const SendResult result = writeOut(); result != SendResult::sent) {
-        if (result == SendResult::carrierLost) lossRecorded_ = true;
-        return 0;
-    }
     const char c = static_cast<char>(byte);
-    std::size_t done = 0;
-    return send(&c, 1, done) == SendResult::sent ? 1 : 0;
+    return comSendChars(std::string_view(&c, 1)) == 1 ? 1 : 0;
 }
 
 std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
     if (!line_) return bytes.size();
     if (bytes.empty()) return 0;
-    // As in comSendChar: a loss found writing out the gathered text is comSendText's, recorded.
+    // The gathered text is comSendText's: a loss found writing it out is recorded as there.
     if (const SendResult result = writeOut(); result != SendResult::sent) {
         if (result == SendResult::carrierLost) lossRecorded_ = true;
         return 0;

@@ -174,7 +174,6 @@ std::optional<std::string_view> skipPreamble(TextFile& file, const ListEntry& en
     }
 }
 
-
 std::string_view modeInWords(SearchMode mode) {
     switch (mode) {
         case SearchMode::areaCode: return "area code";
@@ -234,19 +233,11 @@ SearchOutcome runSearch(Door& door) {
     if (!file) return SearchOutcome::openFailed;
     const auto started = door.host.clock.steadyNow();
     door.search.matchingLines = 0;
-    const auto logCutShort = [&] {
-        if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, true);
-    };
     try {
         scanListFile(door, *file, door.config.lists[door.search.selectedList]);
-    } catch (const CarrierLost&) {
-        logCutShort();
-        throw;
-    } catch (const SessionInterrupted&) {
-        logCutShort();
-        throw;
-    } catch (const DoorError&) {
-        logCutShort();
+    } catch (...) {
+        // Whatever way out ends the search, the sysop sees how far it got.
+        if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, true);
         throw;
     }
     file.reset();

@@ -7,6 +7,7 @@
 #include "records/door_config.h"
 #include "records/door_error.h"
 #include "records/startup_flags.h"
+#include "text/letter_case.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 
@@ -55,8 +56,7 @@ std::string_view trimBoth(std::string_view text) {
 
 std::string upperCased(std::string_view text) {
     std::string upper(text);
-    for (char& c : upper)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    upperCaseInPlace(upper);
     return upper;
 }
 
@@ -114,8 +114,9 @@ void reportUnread(TextFile& file, int lineNumber, const IgnoredLineObserver& ign
     while (!file.atEnd()) {
         file.readTextLine(line);
         ++lineNumber;
+        const std::string upper = upperCased(line);
         for (const ConfigKey& key : configKeys) {
-            if (upperCased(line).starts_with(key.text)) {
+            if (upper.starts_with(key.text)) {
                 ignored(lineNumber, line, "after the 19th LISTNAME=, where reading stopped");
                 break;
             }

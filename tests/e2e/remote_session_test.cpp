@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "door_process.h"
@@ -81,6 +82,15 @@ protected:
     }
     std::vector<std::string> environment(const std::string& device) const {
         return {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=" + device};
+    }
+    // Starts the door with its standard input and output on a socket pair; the caller's end, or
+    // -1 when no pair could be made.
+    int startOnStdio(std::optional<DoorProcess>& door) const {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -1;
+        door.emplace(node.path, environment("stdio"), pair[1]);
+        close(pair[1]);
+        return pair[0];
     }
     NodeFixture node;
 };
@@ -200,11 +210,9 @@ TEST_F(RemoteSession, ColourOffSendsNoEscape) {
 
 TEST_F(RemoteSession, StdioOnASocketPair) {
     writeNode("GR", "0");
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    DoorProcess door(node.path, environment("stdio"), pair[1]);
-    close(pair[1]);
-    CallerEnd caller(pair[0]);
+    std::optional<DoorProcess> door;
+    CallerEnd caller(startOnStdio(door));
+    ASSERT_GE(caller.fd, 0);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
     EXPECT_EQ(caller.received.substr(0, 21), "\f" + cyan + " Welcome, ");
     caller.received.clear();
@@ -220,19 +228,17 @@ TEST_F(RemoteSession, StdioOnASocketPair) {
     caller.send(" ");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
     leaveFromModeMenu(caller);
-    EXPECT_EQ(door.waitForExit(), 0);
-    close(pair[0]);
+    EXPECT_EQ(door->waitForExit(), 0);
+    close(caller.fd);
 }
 
 // A client whose Enter is CR LF: a rejected area code and then a bare Enter must lead back to
 // the mode menu; a leftover LF would open the next answer and hold the caller at the prompt.
 TEST_F(RemoteSession, EnterSentAsCrLfLeavesNothingForTheNextAnswer) {
     writeNode("NG", "0");
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    DoorProcess door(node.path, environment("stdio"), pair[1]);
-    close(pair[1]);
-    CallerEnd caller(pair[0]);
+    std::optional<DoorProcess> door;
+    CallerEnd caller(startOnStdio(door));
+    ASSERT_GE(caller.fd, 0);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
     answerListMenu(caller, "1\r\n");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
@@ -246,8 +252,8 @@ TEST_F(RemoteSession, EnterSentAsCrLfLeavesNothingForTheNextAnswer) {
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
     EXPECT_EQ(caller.received.substr(0, 2), crLf) << "the bare Enter is echoed as one line end";
     leaveFromModeMenu(caller);
-    EXPECT_EQ(door.waitForExit(), 0);
-    close(pair[0]);
+    EXPECT_EQ(door->waitForExit(), 0);
+    close(caller.fd);
 }
 
 enum class HangUpAt { longSearch, prompt, pagingPrompt, closingLines };
@@ -368,11 +374,9 @@ TEST_F(RemoteSession, AnAnswerStopsAtItsCapOnTheRealLine) {
     const std::string kept = typed.substr(0, 4095) + "Z";  // the 4,096th key erased and typed again
     writeNode("NG", "0");
     node.write("boards.txt", "BOARD LIST\r\n---\r\n" + kept + "!\r\n" + typed.substr(0, 4095) + "Y\r\n");
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-    DoorProcess door(node.path, environment("stdio"), pair[1]);
-    close(pair[1]);
-    CallerEnd caller(pair[0]);
+    std::optional<DoorProcess> door;
+    CallerEnd caller(startOnStdio(door));
+    ASSERT_GE(caller.fd, 0);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
     answerListMenu(caller, "1\r");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
@@ -389,8 +393,8 @@ TEST_F(RemoteSession, AnAnswerStopsAtItsCapOnTheRealLine) {
     caller.send(" ");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
     leaveFromModeMenu(caller);
-    EXPECT_EQ(door.waitForExit(), 0);
-    close(pair[0]);
+    EXPECT_EQ(door->waitForExit(), 0);
+    close(caller.fd);
 }
 
 }  // namespace
