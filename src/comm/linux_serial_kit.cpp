@@ -288,7 +288,8 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size, std::size_t&
             counts_.bytesSent += put;
             if (done == size) break;
             // A write that took only part of the rest found the line full, and the next write
-            // would only fail (a pty takes a few KiB a write): so wait for room first.
+            // would only fail (a pty takes a few KiB a write): so wait for room first. Where
+            // writes block, only a signal cuts one short, and the wait sees its wake-up.
             if (io == LineIo::interrupted) {
                 SendResult after = afterSignal();
                 if (after == SendResult::carrierLost) dead_ = true;

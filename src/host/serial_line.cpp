@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <optional>
+#include <string>
 #include <system_error>
 
 #include <fcntl.h>
@@ -9,6 +10,8 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "host/signals.h"
 
 namespace {
 
@@ -143,10 +146,40 @@ void SerialLine::configure(const LineSettings& settings) {
     configured_ = true;
     setNonBlocking(readFd_, foundReadFlags_);
     if (writeFd_ != readFd_) setNonBlocking(writeFd_, foundWriteFlags_);
+    if (tty_ && !watchCarrier_ && isatty(writeFd_) == 1) openSendDescription();
+}
+
+// A non-blocking write to a pty takes only the few KiB it has room for, and a poll then wakes for
+// every few KiB the caller reads: several calls a batch. A blocking write sleeps in the kernel
+// until the whole batch is taken. The host's descriptors must keep their flags, so the blocking
+// one is a description of the line's own. It is safe without modem lines only: the kernel's
+// hang-up of the line ends a blocked write, where a DCD drop under CLOCAL would wake nothing.
+void SerialLine::openSendDescription() {
+    const std::string self = "/proc/self/fd/" + std::to_string(writeFd_);
+    // O_NONBLOCK for the open alone: it must not wait for a carrier.
+    const int fd = ::open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;  // the shared descriptor serves, a poll at a time
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return;
+    }
+    sendFd_ = fd;
+    // From here a signal, or one that came before, leaves it non-blocking, so that no write the
+    // signal races with, and no write on the way out, sleeps behind a caller who stopped reading.
+    signals::releaseOnSignal(fd);
+}
+
+void SerialLine::closeSendDescription() {
+    if (sendFd_ < 0) return;
+    signals::releaseOnSignal(-1);  // before the close: the number may be reused at once
+    ::close(sendFd_);
+    sendFd_ = -1;
 }
 
 void SerialLine::restore() {
     if (configured_) {
+        closeSendDescription();
         // TCSANOW: draining could wait for ever behind an XOFF or a dropped CTS.
         if (haveTermios_) tcsetattr(readFd_, TCSANOW, &found_);
         if (haveModemLines_) {
@@ -189,7 +222,8 @@ LineIo SerialLine::read(char* buffer, std::size_t room, std::size_t& got) {
 LineIo SerialLine::write(const char* data, std::size_t size, std::size_t& put) {
     put = 0;
     // MSG_NOSIGNAL: a socket closed by the far end gives EPIPE, never SIGPIPE.
-    ssize_t n = writeIsSocket_ ? ::send(writeFd_, data, size, MSG_NOSIGNAL) : ::write(writeFd_, data, size);
+    ssize_t n = writeIsSocket_ ? ::send(writeFd_, data, size, MSG_NOSIGNAL)
+                               : ::write(sendFd_ >= 0 ? sendFd_ : writeFd_, data, size);
     if (n >= 0) {
         put = static_cast<std::size_t>(n);
         return LineIo::done;

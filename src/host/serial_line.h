@@ -27,7 +27,9 @@ enum class LineIo { done, wouldBlock, interrupted, hungUp };
 // A caller's line on Linux: a tty device the door opened itself, or descriptors it was handed
 // (its own standard input and output: a pty, a socket or a pipe pair). While configured, both
 // descriptors are non-blocking; restore() gives back the termios, DTR and RTS and the file
-// flags exactly as configure() found them.
+// flags exactly as configure() found them. A tty without modem lines (a pty) is written through
+// a blocking description of the line's own, which any of the session's signals makes
+// non-blocking.
 class SerialLine {
 public:
     // Opens a device without waiting for carrier. Throws std::system_error with the reason.
@@ -55,14 +57,18 @@ public:
 
     // At most `room` bytes into `buffer`; `got` is set for done. End of file is a hang-up.
     LineIo read(char* buffer, std::size_t room, std::size_t& got);
-    // As much of `data` as the line takes now; `put` is set for done.
+    // As much of `data` as the line takes now, or, when writes block, all of it unless a signal
+    // or a hang-up cuts it short; `put` is set for done.
     LineIo write(const char* data, std::size_t size, std::size_t& put);
 
 private:
     SerialLine(int readFd, int writeFd, bool owned);
+    void openSendDescription();
+    void closeSendDescription();
 
     int readFd_;
     int writeFd_;
+    int sendFd_ = -1;  // the blocking description writes go through, or -1: writeFd_ serves
     bool owned_;
     bool tty_;
     bool writeIsSocket_;

@@ -15,9 +15,19 @@ volatile std::sig_atomic_t terminateSigno = 0;  // the first of them, for the lo
 // The self-pipe: a handler writes to [1], the waits poll [0]. Never drained, so that once a
 // signal came every later wait returns at once while the session ends.
 int wakePipe[2] = {-1, -1};
+volatile std::sig_atomic_t blockingFd = -1;
+
+// fcntl is async-signal-safe; a descriptor that is non-blocking already is left alone.
+void releaseBlockingFd() {
+    const int fd = blockingFd;
+    if (fd < 0) return;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0 && (flags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+}
 
 void wake() {
     const int savedErrno = errno;
+    releaseBlockingFd();
     const char byte = 1;
     // A full pipe is as awake as it gets: the failure changes nothing.
     [[maybe_unused]] const ssize_t written = ::write(wakePipe[1], &byte, 1);
@@ -61,6 +71,12 @@ void install() {
     handle(SIGPIPE, SIG_IGN);
     // Ctrl-Z at the sysop's keyboard would stop the door with a caller on the line.
     handle(SIGTSTP, SIG_IGN);
+}
+
+void releaseOnSignal(int fd) {
+    blockingFd = fd;
+    // Set before the look: a signal either finds it registered or is seen here.
+    if (anySeen()) releaseBlockingFd();
 }
 
 int terminateSignal() { return terminateSigno; }

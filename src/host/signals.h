@@ -17,4 +17,8 @@ inline bool terminateSeen() { return flags::terminateFlag != 0; }  // SIGTERM, S
 inline bool anySeen() { return flags::hangupFlag != 0 || flags::terminateFlag != 0; }  // either: every wait stops for it
 int terminateSignal();   // which of them came first; 0 before any
 int wakeHandle();        // readable once any of these signals arrived; -1 before install()
+// A descriptor whose writes block, or -1 for none. Each of these signals makes it non-blocking for
+// good, and so does a signal that came before: a write that one races with cannot then sleep for
+// ever behind a caller who stopped reading. One at a time; it must be given up before it closes.
+void releaseOnSignal(int fd);
 }  // namespace signals

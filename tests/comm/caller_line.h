@@ -41,6 +41,9 @@ struct CallerLine {
     std::string drainKit() const;
     // The caller's side goes away.
     void hangUp();
+    // The descriptors a stdio line hands the kit, -1 on a device.
+    int kitIn() const { return kitIn_; }
+    int kitOut() const { return kitOut_; }
 
     LineKind kind;
     std::unique_ptr<SerialKit> kit;

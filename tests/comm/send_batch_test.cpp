@@ -59,8 +59,12 @@ TEST_P(Batch, ManySmallSendsGoOutInFewWritesInOrder) {
     EXPECT_TRUE(got == expected) << "received " << got.size() << " of " << expected.size();
     const LineCounts counts = line.kit->lineCounts();
     EXPECT_EQ(counts.bytesSent, expected.size());
-    // A pty takes a few KiB a write; a socket or pipe takes the whole batch.
     EXPECT_LT(counts.writeCalls, static_cast<std::uint64_t>(2 * lines) / 20) << counts.writeCalls << " writes";
+    // A pty's writes block, so each 64 KiB batch goes in one, however slowly the caller reads; a
+    // socket's or pipe's may be cut short by a full buffer.
+    if (GetParam() == LineKind::ptyDevice || GetParam() == LineKind::ptyStdio) {
+        EXPECT_LE(counts.writeCalls, expected.size() / (64 * 1024) + 1) << counts.writeCalls << " writes";
+    }
     EXPECT_FALSE(line.kit->takeCarrierLoss());
 }
 

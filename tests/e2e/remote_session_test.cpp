@@ -257,20 +257,54 @@ TEST_F(RemoteSession, EnterSentAsCrLfLeavesNothingForTheNextAnswer) {
 }
 
 enum class HangUpAt { longSearch, prompt, pagingPrompt, closingLines };
-enum class HangUpBy { closingTheLine, sighupAlone };
+// SIGTERM is no hang-up, but it must end the session as promptly from the same places.
+enum class HangUpBy { closingTheLine, sighupAlone, sigterm };
+// The pty a host names, or the host's stdio: a pty slave or a socket that the test shares.
+enum class CallerOn { ptyDevice, ptyStdio, socketStdio };
 
 struct HangUpCase {
     HangUpAt at;
     HangUpBy by;
+    CallerOn on = CallerOn::ptyDevice;
 };
 
 std::string caseName(const HangUpCase& c) {
     static const char* const places[] = {"LongSearch", "Prompt", "PagingPrompt", "ClosingLines"};
-    return std::string(places[static_cast<int>(c.at)]) + (c.by == HangUpBy::closingTheLine ? "LineClosed" : "SighupAlone");
+    static const char* const ways[] = {"LineClosed", "SighupAlone", "Sigterm"};
+    static const char* const lines[] = {"", "OnPtyStdio", "OnSocketStdio"};
+    return std::string(places[static_cast<int>(c.at)]) + ways[static_cast<int>(c.by)] + lines[static_cast<int>(c.on)];
 }
 
 std::string hangUpName(const ::testing::TestParamInfo<HangUpCase>& param) { return caseName(param.param); }
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << caseName(c); }
+
+// The line of a hang-up case: the caller's end, and the door's end as the host holds it.
+struct CallerLineEnds {
+    explicit CallerLineEnds(CallerOn on) {
+        if (on == CallerOn::socketStdio) {
+            int pair[2];
+            if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) == 0) {
+                callerFd = pair[0];
+                doorFd = pair[1];
+            }
+        } else {
+            callerFd = pty.master;
+            doorFd = on == CallerOn::ptyStdio ? pty.slave : -1;
+        }
+    }
+    ~CallerLineEnds() {
+        if (doorFd >= 0 && doorFd != pty.slave) close(doorFd);
+        if (callerFd >= 0 && callerFd != pty.master) close(callerFd);
+    }
+    void hangUp() {
+        if (callerFd == pty.master) pty.hangUp();
+        else close(callerFd);
+        callerFd = -1;
+    }
+    PtyLine pty;
+    int callerFd = -1;
+    int doorFd = -1;  // stdio lines only
+};
 
 class HangUps : public RemoteSession, public ::testing::WithParamInterface<HangUpCase> {};
 
@@ -278,10 +312,12 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
     const HangUpCase c = GetParam();
     writeNode("GR", c.at == HangUpAt::pagingPrompt ? "23" : "0",
               c.at == HangUpAt::longSearch ? 200000 : c.at == HangUpAt::pagingPrompt ? 100 : 3);
-    PtyLine line;
-    std::string modesBefore = line.modes();
-    DoorProcess door(node.path, environment(line.slaveName));
-    CallerEnd caller(line.master);
+    CallerLineEnds line(c.on);
+    ASSERT_GE(line.callerFd, 0);
+    const std::string modesBefore = line.pty.modes();
+    const int flagsBefore = line.doorFd >= 0 ? fcntl(line.doorFd, F_GETFL) : 0;
+    DoorProcess door(node.path, environment(c.on == CallerOn::ptyDevice ? line.pty.slaveName : "stdio"), line.doorFd);
+    CallerEnd caller(line.callerFd);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
     answerListMenu(caller, "1\r");
     ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
@@ -290,7 +326,8 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
             caller.send("k");
             ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
             caller.send("board\r");
-            ASSERT_TRUE(caller.waitFor("Board 0100"));  // the caller stops reading: output backs up
+            // The caller stops reading: the line fills and the door waits in a full batch's write.
+            ASSERT_TRUE(caller.waitFor("Board 0100"));
             break;
         case HangUpAt::prompt:
             caller.send("a");
@@ -308,16 +345,22 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
             break;
     }
     auto start = std::chrono::steady_clock::now();
-    if (c.by == HangUpBy::closingTheLine) line.hangUp();
-    else door.signal(SIGHUP);
+    switch (c.by) {
+        case HangUpBy::closingTheLine: line.hangUp(); break;
+        case HangUpBy::sighupAlone: door.signal(SIGHUP); break;
+        case HangUpBy::sigterm: door.signal(SIGTERM); break;
+    }
     // The closing lines wait two seconds before the port closes; everywhere else there is no wait.
     const double allowed = c.at == HangUpAt::closingLines ? 4.0 : 1.5;
     EXPECT_EQ(door.waitForExit(5), 0);
     double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, allowed) << "the session ended " << took << " s after the hang-up";
-    // A line closed by the caller's side cannot be read any more; one that only got SIGHUP can.
-    if (c.by == HangUpBy::sighupAlone) {
-        EXPECT_EQ(line.modes(), modesBefore) << "the line is given back as found";
+    // A line closed by the caller's side cannot be read any more; one that only got a signal can.
+    if (c.by != HangUpBy::closingTheLine && c.on != CallerOn::socketStdio) {
+        EXPECT_EQ(line.pty.modes(), modesBefore) << "the line is given back as found";
+    }
+    if (line.doorFd >= 0) {
+        EXPECT_EQ(fcntl(line.doorFd, F_GETFL), flagsBefore) << "the host's descriptor as found";
     }
 }
 
@@ -325,6 +368,13 @@ INSTANTIATE_TEST_SUITE_P(
     E2e, HangUps,
     ::testing::Values(HangUpCase{HangUpAt::longSearch, HangUpBy::closingTheLine},
                       HangUpCase{HangUpAt::longSearch, HangUpBy::sighupAlone},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sigterm},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::closingTheLine, CallerOn::ptyStdio},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sighupAlone, CallerOn::ptyStdio},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sigterm, CallerOn::ptyStdio},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::closingTheLine, CallerOn::socketStdio},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sighupAlone, CallerOn::socketStdio},
+                      HangUpCase{HangUpAt::longSearch, HangUpBy::sigterm, CallerOn::socketStdio},
                       HangUpCase{HangUpAt::prompt, HangUpBy::closingTheLine},
                       HangUpCase{HangUpAt::prompt, HangUpBy::sighupAlone},
                       HangUpCase{HangUpAt::pagingPrompt, HangUpBy::closingTheLine},

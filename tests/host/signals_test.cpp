@@ -80,6 +80,31 @@ TEST(Signals, AFloodOfSignalsNeverBlocksInTheHandler) {
               0);
 }
 
+// A descriptor whose writes block is made non-blocking by a signal, also by one that came before
+// it was named, and left alone once it was given up.
+TEST(Signals, ASignalLeavesTheNamedBlockingDescriptorNonBlocking) {
+    EXPECT_EQ(runInChild([] {
+                  signals::install();
+                  int named[2], givenUp[2], late[2];
+                  if (pipe(named) != 0 || pipe(givenUp) != 0 || pipe(late) != 0) return 1;
+                  const auto blocks = [](int fd) { return (fcntl(fd, F_GETFL) & O_NONBLOCK) == 0; };
+                  signals::releaseOnSignal(givenUp[1]);
+                  signals::releaseOnSignal(-1);
+                  signals::releaseOnSignal(named[1]);
+                  if (!blocks(named[1])) return 2;
+                  raise(SIGHUP);
+                  if (blocks(named[1])) return 3;
+                  if (!blocks(givenUp[1])) return 4;
+                  // Named after the signal: released at once.
+                  signals::releaseOnSignal(late[1]);
+                  if (blocks(late[1])) return 5;
+                  if ((fcntl(late[1], F_GETFL) & O_ACCMODE) != O_WRONLY) return 6;
+                  signals::releaseOnSignal(-1);
+                  return 0;
+              }),
+              0);
+}
+
 // Without restarting, a call that would block for ever (an open of a FIFO that no one writes, a
 // read of a silent pipe) returns EINTR and its caller can look at the flags.
 TEST(Signals, ASignalEndsABlockingOpenAndABlockingRead) {
