@@ -1,43 +1,29 @@
 #include "search/text_finder.h"
 
-#include <cstdint>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace {
 
+constexpr std::size_t npos = std::string_view::npos;
 
-// How a byte of the word is recognised in the text: a capital letter also by its small form,
-// which differs from it in bit 5 alone; any other byte only as itself.
-struct FoldedByte {
-    FoldedByte(char wordByte, bool folded) {
-        auto b = static_cast<std::uint8_t>(wordByte);
-        letter = folded && b >= 'A' && b <= 'Z';
-        value = letter ? static_cast<std::uint8_t>(b | 0x20) : b;
-    }
-    bool matches(char textByte) const {
-        auto b = static_cast<std::uint8_t>(textByte);
-        return (letter ? static_cast<std::uint8_t>(b | 0x20) : b) == value;
-    }
-    bool letter;
-    std::uint8_t value;
-};
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 #if defined(__SSE2__)
-// Sixteen text bytes at once: each lane is all ones where the byte matches.
-struct FoldedLanes {
-    explicit FoldedLanes(const FoldedByte& b)
-        : fold(_mm_set1_epi8(static_cast<char>(b.letter ? 0x20 : 0))),
-          value(_mm_set1_epi8(static_cast<char>(b.value))) {}
-    __m128i matches(const char* p) const {
-        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        return _mm_cmpeq_epi8(_mm_or_si128(bytes, fold), value);
-    }
-    __m128i fold;
-    __m128i value;
-};
+__m128i load(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
+
+// Sixteen text bytes at once: each lane is all ones where the byte passes the test.
+__m128i lanesMatching(const char* p, __m128i fold, __m128i value) {
+    return _mm_cmpeq_epi8(_mm_or_si128(load(p), fold), value);
+}
+
+unsigned mask(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
+
+unsigned lineEndLanes(const char* p) {
+    const __m128i bytes = load(p);
+    return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
+}
 #endif
 
 }  // namespace
@@ -47,11 +33,45 @@ TextFinder::TextFinder(std::string_view word, LetterCase letters)
     for (char c : word_) {
         if (c == '\r' || c == '\n' || (folded_ && c >= 'a' && c <= 'z')) nowhere_ = true;
     }
+    if (!word_.empty()) {
+        first_ = byteTest(word_.front());
+        last_ = byteTest(word_.back());
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+        firstFolds_[lane] = first_.fold;
+        firstValues_[lane] = first_.value;
+        lastFolds_[lane] = last_.fold;
+        lastValues_[lane] = last_.value;
+    }
+    for (std::size_t i = 0; i < word_.size() && i < 16; ++i) {
+        const ByteTest test = byteTest(word_[i]);
+        folds_[i] = test.fold;
+        values_[i] = test.value;
+        wordLanes_ |= 1u << i;
+    }
+}
+
+// A capital letter, folded, is also recognised by its small form, which differs from it in bit 5
+// alone; any other byte only as itself.
+TextFinder::ByteTest TextFinder::byteTest(char wordByte) const {
+    const auto b = static_cast<std::uint8_t>(wordByte);
+    if (!folded_ || b < 'A' || b > 'Z') return {0, b};
+    return {0x20, static_cast<std::uint8_t>(b | 0x20)};
 }
 
 // The bytes between the first and the last, which the candidate search has already matched.
-bool TextFinder::standsAt(const char* p) const {
-    for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
+bool TextFinder::standsAt(const char* p, const char* end) const {
+    std::size_t i = 1;
+#if defined(__SSE2__)
+    if (end - p >= 16) {
+        const __m128i folds = _mm_loadu_si128(reinterpret_cast<const __m128i*>(folds_));
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(values_));
+        const auto same = static_cast<unsigned>(_mm_movemask_epi8(lanesMatching(p, folds, values)));
+        if ((same & wordLanes_) != wordLanes_) return false;
+        i = 16;
+    }
+#endif
+    for (; i + 1 < word_.size(); ++i) {
         const char c = folded_ && p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - ('a' - 'A')) : p[i];
         if (c != word_[i]) return false;
     }
@@ -59,31 +79,72 @@ bool TextFinder::standsAt(const char* p) const {
 }
 
 std::size_t TextFinder::find(std::string_view text, std::size_t from) const {
-    constexpr std::size_t npos = std::string_view::npos;
     const std::size_t n = word_.size();
     if (n == 0) return from <= text.size() ? from : npos;
     if (nowhere_ || text.size() < n || from > text.size() - n) return npos;
     const std::size_t lastStart = text.size() - n;
-    const FoldedByte first(word_.front(), folded_);
-    const FoldedByte last(word_.back(), folded_);
     const char* const p = text.data();
     std::size_t i = from;
 #if defined(__SSE2__)
-    const FoldedLanes firstLanes(first);
-    const FoldedLanes lastLanes(last);
+    const __m128i firstFold = load(firstFolds_);
+    const __m128i firstValue = load(firstValues_);
+    const __m128i lastFold = load(lastFolds_);
+    const __m128i lastValue = load(lastValues_);
     // Sixteen starts at a time; their last bytes lie n - 1 further on, all within the text.
     for (; i + 15 <= lastStart; i += 16) {
-        auto hits = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(firstLanes.matches(p + i), lastLanes.matches(p + i + n - 1))));
+        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+            lanesMatching(p + i, firstFold, firstValue), lanesMatching(p + i + n - 1, lastFold, lastValue))));
         while (hits != 0) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
-            if (standsAt(p + at)) return at;
+            if (standsAt(p + at, p + text.size())) return at;
             hits &= hits - 1;
         }
     }
 #endif
     for (; i <= lastStart; ++i) {
-        if (first.matches(p[i]) && last.matches(p[i + n - 1]) && standsAt(p + i)) return i;
+        if (first_.matches(p[i]) && last_.matches(p[i + n - 1]) && standsAt(p + i, p + text.size())) return i;
     }
     return npos;
+}
+
+TextFinder::LineLook TextFinder::lookAtLine(std::string_view text, std::size_t from) const {
+    const std::size_t n = word_.size();
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    // The word cannot stand in the line: only its end is wanted.
+    const bool seek = n > 0 && !nowhere_;
+    std::size_t hit = n == 0 ? from : npos;
+    std::size_t i = from;
+#if defined(__SSE2__)
+    const __m128i firstFold = load(firstFolds_);
+    const __m128i firstValue = load(firstValues_);
+    const __m128i lastFold = load(lastFolds_);
+    const __m128i lastValue = load(lastValues_);
+    // While the word is sought, the sixteen starts' last bytes must lie within the text too.
+    for (; i + 16 <= size && (hit != npos || !seek || i + n + 15 <= size); i += 16) {
+        const unsigned ends = lineEndLanes(p + i);
+        if (hit == npos && seek) {
+            // Starts before the line end only: the word holds no CR or LF, so none that holds
+            // one can match anyway.
+            unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
+                                               lanesMatching(p + i + n - 1, lastFold, lastValue)));
+            if (ends != 0) hits &= (ends & (0u - ends)) - 1;
+            for (; hits != 0; hits &= hits - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+                if (standsAt(p + at, p + size)) {
+                    hit = at;
+                    break;
+                }
+            }
+        }
+        if (ends != 0) return {hit, i + static_cast<std::size_t>(__builtin_ctz(ends))};
+    }
+#endif
+    for (; i < size && !isLineEnd(p[i]); ++i) {
+        if (hit == npos && seek && i + n <= size && first_.matches(p[i]) && last_.matches(p[i + n - 1]) &&
+            standsAt(p + i, p + size)) {
+            hit = i;
+        }
+    }
+    return {hit, i};
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,42 @@ public:
     std::size_t find(std::string_view text, std::size_t from = 0) const;
     std::size_t size() const { return word_.size(); }
 
+    // One line looked at in one pass: the line from `from` to its first CR or LF (or the end of
+    // the text), where the word first stands in it and where that line end is. For lines that
+    // mostly hold the word: find looks past line ends and leaves the line's bounds to be found.
+    struct LineLook {
+        std::size_t hit;  // npos when the word stands nowhere in the line
+        std::size_t end;
+    };
+    LineLook lookAtLine(std::string_view text, std::size_t from) const;
+
 private:
-    bool standsAt(const char* p) const;
+    // How one byte of the word is recognised: the text's byte, or-ed with `fold` (bit 5 for a
+    // letter, so a small letter counts as its capital), equals `value`.
+    struct ByteTest {
+        std::uint8_t fold = 0;
+        std::uint8_t value = 0;
+        bool matches(char textByte) const {
+            return static_cast<std::uint8_t>(static_cast<std::uint8_t>(textByte) | fold) == value;
+        }
+    };
+    ByteTest byteTest(char wordByte) const;
+    bool standsAt(const char* p, const char* end) const;
 
     std::string word_;
     bool folded_;
     bool nowhere_ = false;
+    // Worked out once: a dense search calls find for every line.
+    ByteTest first_;
+    ByteTest last_;
+    // first_ and last_ in all sixteen lanes, kept so, not spread out again at every call.
+    std::uint8_t firstFolds_[16] = {};
+    std::uint8_t firstValues_[16] = {};
+    std::uint8_t lastFolds_[16] = {};
+    std::uint8_t lastValues_[16] = {};
+    // The same tests for the word's first sixteen bytes side by side, so that a candidate with
+    // sixteen bytes of text after its start is tested in one step; unused lanes never match.
+    std::uint8_t folds_[16] = {};
+    std::uint8_t values_[16] = {};
+    unsigned wordLanes_ = 0;  // a bit for each lane that holds a byte of the word
 };

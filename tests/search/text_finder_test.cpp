@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -89,6 +90,36 @@ TEST(TextFinder, AgreesWithAnUpperCasedCopyEverywhere) {
             << '"' << text << "\" / \"" << word << "\" from " << from;
     }
     EXPECT_GT(found, 1000);  // the draw really exercised matches
+}
+
+// lookAtLine against the plain answer: the line's end is its first CR or LF, and the word is
+// found in the line alone. Lines of every length around the sixteen-byte steps, words that run
+// into the line end or past the end of the text, letters in both cases.
+TEST(TextFinder, LooksAtOneLineAsFindingInTheLineAlone) {
+    const std::string alphabet = "aAqQuU .\r\n";
+    std::uint32_t seed = 777;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    int hits = 0;
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(next() % 70, ' ');
+        for (char& c : text) c = alphabet[next() % (next() % 4 == 0 ? alphabet.size() : alphabet.size() - 2)];
+        std::string word(1 + next() % (round % 2 == 0 ? 3 : 20), ' ');
+        for (char& c : word) c = "AQU ."[next() % 5];
+        const std::size_t from = next() % (text.size() + 1);
+        const std::size_t end = std::min(text.find_first_of("\r\n", from), text.size());
+        const std::size_t inLine = reference(text.substr(0, end), word, from);
+        if (inLine != npos) ++hits;
+        const TextFinder::LineLook look = TextFinder(word).lookAtLine(text, from);
+        ASSERT_EQ(look.end, end) << '"' << text << "\" / \"" << word << "\" from " << from;
+        ASSERT_EQ(look.hit, inLine) << '"' << text << "\" / \"" << word << "\" from " << from;
+    }
+    EXPECT_GT(hits, 1000);
+    // A word that could never stand in a line still has the line's end found.
+    EXPECT_EQ(TextFinder("abc").lookAtLine("xx abc\nabc", 0).end, 6U);
+    EXPECT_EQ(TextFinder("abc").lookAtLine("xx abc\nabc", 0).hit, npos);
 }
 
 }  // namespace
