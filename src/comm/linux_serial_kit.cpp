@@ -334,8 +334,9 @@ void LinuxSerialKit::comSendText(std::string_view text) {
     // The clock is read once a batch, never once a line.
     if (pendingSize_ == 0) pendingSince_ = std::chrono::steady_clock::now();
     SendResult result = SendResult::sent;
-    if (text.size() >= sendBatch) {
-        // A long text goes out as it is, after what waited: copying it would only cost memory.
+    if (text.size() >= sendBatch || (pendingSize_ == 0 && text.size() >= sendBatch / 2)) {
+        // A long text goes out as it is, after what waited: copying it would only cost memory,
+        // and half a batch with nothing waiting is a write as full as a gathered one.
         result = writeOut();
         std::size_t done = 0;
         if (result == SendResult::sent) result = send(text.data(), text.size(), done);
