@@ -35,6 +35,18 @@ void showLocally(Door& door, std::string_view text) {
     door.host.view.update(door.console);
 }
 
+// After the caller has the line end: the local screen's, and the page count.
+void lineEnded(Door& door) {
+    if (screenShown(door)) {
+        door.console.lineEnd();
+        door.host.view.update(door.console);
+    }
+    countLine(door);
+}
+
+// Longer lines go as they are, in two kit calls, rather than be copied.
+constexpr std::size_t gatheredLineLimit = 4096;
+
 }  // namespace
 
 void setGreen(Door& door) { preset(door, 10, door.term.ansiGreen); }
@@ -52,8 +64,19 @@ void putText(Door& door, std::string_view outText) {
 }
 
 void putLine(Door& door, std::string_view outText) {
-    putText(door, outText);
-    endLine(door);
+    if (!door.term.remote() || outText.size() > gatheredLineLimit) {
+        putText(door, outText);
+        endLine(door);
+        return;
+    }
+    // Colour, text and line end in one kit call: a search that shows many lines pays for each.
+    static std::string gathered;
+    gathered.assign(door.term.currentColour);
+    gathered.append(outText);
+    gathered.append("\r\n");
+    comSendText(door, gathered);
+    showLocally(door, outText);
+    lineEnded(door);
 }
 
 void endLine(Door& door) {
@@ -62,11 +85,18 @@ void endLine(Door& door) {
     } else {
         checkInterrupt(door);  // no kit call to notice a signal during a long local search
     }
-    if (screenShown(door)) {
-        door.console.lineEnd();
-        door.host.view.update(door.console);
-    }
-    countLine(door);
+    lineEnded(door);
+}
+
+bool linesGoAsHeld(const Door& door) {
+    const TerminalState& term = door.term;
+    const bool plain = !term.colourOn || term.ansiCyan.empty();
+    return term.remote() && plain && door.caller.pageLength == 0 && !screenShown(door);
+}
+
+void putHeldLines(Door& door, std::string_view lines) {
+    setCyan(door);
+    comSendText(door, lines);
 }
 
 void clearScreen(Door& door) {

@@ -17,6 +17,13 @@ void setWhite(Door& door);
 void putText(Door& door, std::string_view outText);
 void putLine(Door& door, std::string_view outText);
 void endLine(Door& door);
+// True when putLine, after setCyan, sends the caller just the line and CR LF and does nothing
+// else: a remote session with no colour, no page to count and no local screen to draw. Lines that
+// end in CR LF may then go as the list holds them, many at once, through putHeldLines.
+bool linesGoAsHeld(const Door& door);
+// What setCyan and putLine for each of these lines would do, where linesGoAsHeld: `lines` are
+// whole lines, each with its CR LF.
+void putHeldLines(Door& door, std::string_view lines);
 void clearScreen(Door& door);
 void eraseChars(Door& door, std::int16_t eraseCount);
 
