@@ -41,12 +41,17 @@ public:
           entry_(entry),
           stateOffset_(static_cast<std::size_t>(std::max<int>(entry.stateColumn, 2) - 2)),
           finder_(text_, mode_ == SearchMode::keyWord ? LetterCase::folded : LetterCase::exact),
-          byHits_(byHitsFits()) {}
+          byHits_(byHitsFits()),
+          asHeld_(linesGoAsHeld(door)) {}
     DataScan(const DataScan&) = delete;
     DataScan& operator=(const DataScan&) = delete;
 
     // False once the caller has asked to stop.
-    bool showMatches(std::string_view run) { return byHits_ ? showLinesByHits(run) : showLinesOneByOne(run); }
+    bool showMatches(std::string_view run) {
+        const bool goOn = byHits_ ? showLinesByHits(run) : showLinesOneByOne(run);
+        sendHeld(run);  // the run is gone at the next read
+        return goOn;
+    }
 
 private:
     // A hit decides a line when the text is not empty and holds no line end (it then lies within
@@ -61,6 +66,15 @@ private:
         std::size_t lineFrom = 0;  // where the line holding the latest hit starts
         std::size_t checked = 0;   // no line end in [lineFrom, checked)
         for (std::size_t at = 0; at < run.size();) {
+            // Where the key word filled the last line it will likely fill the next: that line is
+            // looked at on its own, in one pass, until one does not hold it.
+            if (denseLines_) {
+                const TextFinder::LineLook look = finder_.lookAtLine(run, at);
+                if (look.hit != npos && !show(run, at, look.end)) return false;
+                denseLines_ = look.hit != npos;
+                at = lineFrom = checked = lineBytes::afterLineEnd(run, look.end);
+                continue;
+            }
             const std::size_t hit = finder_.find(run, at);
             if (hit == npos) return true;
             const std::size_t lastEnd = lineBytes::findLastLineEnd(run, checked, hit);
@@ -69,8 +83,9 @@ private:
             const std::size_t column = hit - lineFrom;  // 0 for the line's first character
             if (hitMatches(column)) {
                 const std::size_t end = lineBytes::findLineEnd(run, hit + text_.size());
-                if (!show(run.substr(lineFrom, end - lineFrom))) return false;
+                if (!show(run, lineFrom, end)) return false;
                 at = lineFrom = checked = lineBytes::afterLineEnd(run, end);
+                denseLines_ = mode_ == SearchMode::keyWord;
             } else {
                 at = nextTry(hit, lineFrom, column);
             }
@@ -101,7 +116,7 @@ private:
         for (std::size_t at = 0; at < run.size();) {
             const std::size_t end = lineBytes::findLineEnd(run, at);
             const std::string_view line = run.substr(at, end - at);
-            if (!line.empty() && matches(line) && !show(line)) return false;
+            if (!line.empty() && matches(line) && !show(run, at, end)) return false;
             at = lineBytes::afterLineEnd(run, end);
         }
         return true;
@@ -132,12 +147,32 @@ private:
         return finder_.find(from) != npos;
     }
 
-    bool show(std::string_view line) {
+    // The line [from, end) of the run, whose line end starts at `end`.
+    bool show(std::string_view run, std::size_t from, std::size_t end) {
         door_.search.matchFound = true;
         ++door_.search.matchingLines;
+        if (asHeld_) {
+            if (run.substr(end, 2) == "\r\n") {
+                if (heldTo_ != from) {
+                    sendHeld(run);
+                    heldFrom_ = from;
+                }
+                heldTo_ = end + 2;
+                return true;
+            }
+            sendHeld(run);
+        }
         setCyan(door_);
-        putLine(door_, line);
+        putLine(door_, run.substr(from, end - from));
         return !door_.term.stopRequested;
+    }
+
+    // Neighbouring lines held as they are go out together, as putLine would send them one by one.
+    void sendHeld(std::string_view run) {
+        if (heldFrom_ == heldTo_) return;
+        const std::string_view lines = run.substr(heldFrom_, heldTo_ - heldFrom_);
+        heldFrom_ = heldTo_ = 0;
+        putHeldLines(door_, lines);
     }
 
     Door& door_;
@@ -147,6 +182,12 @@ private:
     std::size_t stateOffset_;  // the state is looked for from here on in a line
     TextFinder finder_;
     bool byHits_;
+    // Matching lines that reach the caller exactly as the run holds them are not sent one by one
+    // but held, [heldFrom_, heldTo_) of the run, while they follow each other.
+    bool asHeld_;
+    bool denseLines_ = false;  // the last key-word line looked at held the word
+    std::size_t heldFrom_ = 0;
+    std::size_t heldTo_ = 0;
 };
 
 // The header, line by line; false once the caller has asked to stop or the file has ended.

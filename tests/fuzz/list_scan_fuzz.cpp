@@ -1,9 +1,10 @@
 // runSearch over a fuzzed list, search mode, columns, header count, start mark and page length
-// (the paging prompt answered from fuzzed keys, S among them), checked byte
-// for byte against a plain line-by-line reference of the search rules. The reference splits the
-// file the simple way (NUL bytes dropped, character 26 ends the file, a line ends at CR LF, CR or
-// LF) and tests each data line as the rules say, so a quick filter or a block scan that drops a
-// real match or adds a false one shows as a difference in what the caller is sent.
+// (the paging prompt answered from fuzzed keys, S among them), with a local screen and headless,
+// checked byte for byte against a plain line-by-line reference of the search rules. The
+// reference splits the file the simple way (NUL bytes dropped, character 26 ends the file, a line
+// ends at CR LF, CR or LF) and tests each data line as the rules say, so a quick filter or a block
+// scan that drops a real match or adds a false one shows as a difference in what the caller is
+// sent.
 //
 // Input, as FuzzedDataProvider takes it: the mode, the header lines, the two columns, the page
 // length and the padding's place from its end; the search text, the start mark, the caller's
@@ -268,18 +269,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     dir.write("LIST.TXT", file);
     static const bool driveSet = ::setenv("ZANDROFT_DRIVE_F", dir.path().c_str(), 1) == 0;
     if (!driveSet) std::abort();
-    TestDoor t;
-    t.makeRemote(false);
-    t.door.config.listCount = 1;
-    t.door.config.listPath = "F:\\";
-    t.door.config.lists[1] = entry;
-    t.door.search.selectedList = 1;
-    t.door.search.searchFile = entry.listFile;
-    t.door.search.searchMode = mode;
-    t.door.search.searchText = text;
-    t.door.caller.pageLength = pageLength;
-    t.serial.feed(keys);
-
     ReferenceCaller reference(pageLength, keys);
     std::string expected;
     bool referenceRanOut = false;
@@ -288,16 +277,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const ScriptExhausted&) {
         referenceRanOut = true;
     }
-    bool doorRanOut = false;
-    try {
-        if (runSearch(t.door) != SearchOutcome::finished) std::abort();
-    } catch (const ScriptExhausted&) {
-        doorRanOut = true;
-    }
     const std::string& wanted = referenceRanOut ? reference.sent : expected;
-    if (doorRanOut != referenceRanOut || t.serial.sent != wanted) {
-        reportDifference(wanted, t.serial.sent);
-        std::abort();
+    // With a local screen and without one: headless, the door may send lines as the file holds them.
+    for (bool headless : {false, true}) {
+        TestDoor t;
+        t.makeRemote(false);
+        t.view.headless = headless;
+        t.door.config.listCount = 1;
+        t.door.config.listPath = "F:\\";
+        t.door.config.lists[1] = entry;
+        t.door.search.selectedList = 1;
+        t.door.search.searchFile = entry.listFile;
+        t.door.search.searchMode = mode;
+        t.door.search.searchText = text;
+        t.door.caller.pageLength = pageLength;
+        t.serial.feed(keys);
+        bool doorRanOut = false;
+        try {
+            if (runSearch(t.door) != SearchOutcome::finished) std::abort();
+        } catch (const ScriptExhausted&) {
+            doorRanOut = true;
+        }
+        if (doorRanOut != referenceRanOut || t.serial.sent != wanted) {
+            if (headless) std::fprintf(stderr, "headless: ");
+            reportDifference(wanted, t.serial.sent);
+            std::abort();
+        }
     }
     return 0;
 }

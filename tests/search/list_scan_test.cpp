@@ -355,15 +355,19 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
     for (const std::string& mark : {std::string("MARK"), std::string("")}) {
         for (const Request& r : requests) {
             for (std::size_t block : {1, 2, 3, 7, 64, 4096, 1 << 20}) {
-                SCOPED_TRACE("mark \"" + mark + "\", " + r.text + ", blocks of " + std::to_string(block));
-                fresh();
-                entry().headerLines = 2;
-                entry().startMark = mark;
-                t->door.search.searchMode = r.mode;
-                t->door.search.searchText = r.text;
-                TextFile file(path, nullptr, block);
-                scanListFile(t->door, file, entry());
-                ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+                for (bool headless : {false, true}) {
+                    SCOPED_TRACE("mark \"" + mark + "\", " + r.text + ", blocks of " + std::to_string(block) +
+                                 (headless ? ", headless" : ""));
+                    fresh();
+                    t->view.headless = headless;
+                    entry().headerLines = 2;
+                    entry().startMark = mark;
+                    t->door.search.searchMode = r.mode;
+                    t->door.search.searchText = r.text;
+                    TextFile file(path, nullptr, block);
+                    scanListFile(t->door, file, entry());
+                    ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+                }
             }
         }
     }
@@ -396,22 +400,27 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
         const auto areaAt = static_cast<std::int16_t>(1 + next(4));
         const auto stateAt = static_cast<std::int16_t>(1 + next(5));
         for (std::size_t block : {1, 3, 16}) {
-            std::string shown;
-            for (char c : list) shown += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == '\0' ? "<NUL>" : c == '\x1a' ? "<26>" : std::string(1, c);
-            SCOPED_TRACE("round " + std::to_string(round) + ", blocks of " + std::to_string(block) + ", \"" + r.text +
-                         "\" with columns " + std::to_string(areaAt) + "/" + std::to_string(stateAt) + ", mark \"" + mark +
-                         "\", " + std::to_string(headerLines) + " header lines, list " + shown);
-            fresh();
-            entry().headerLines = headerLines;
-            entry().startMark = mark;
-            entry().areaColumn = areaAt;
-            entry().stateColumn = stateAt;
-            t->door.search.searchMode = r.mode;
-            t->door.search.searchText = r.text;
-            TextFile file(path, nullptr, block);
-            scanListFile(t->door, file, entry());
-            ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
-            if (t->door.search.matchingLines > 0) ++matched;
+            // Headless, matching lines that follow each other go to the caller as the file holds them.
+            for (bool headless : {false, true}) {
+                std::string shown;
+                for (char c : list) shown += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == '\0' ? "<NUL>" : c == '\x1a' ? "<26>" : std::string(1, c);
+                SCOPED_TRACE("round " + std::to_string(round) + ", blocks of " + std::to_string(block) + ", \"" + r.text +
+                             "\" with columns " + std::to_string(areaAt) + "/" + std::to_string(stateAt) + ", mark \"" + mark +
+                             "\", " + std::to_string(headerLines) + " header lines, list " + shown +
+                             (headless ? ", headless" : ""));
+                fresh();
+                t->view.headless = headless;
+                entry().headerLines = headerLines;
+                entry().startMark = mark;
+                entry().areaColumn = areaAt;
+                entry().stateColumn = stateAt;
+                t->door.search.searchMode = r.mode;
+                t->door.search.searchText = r.text;
+                TextFile file(path, nullptr, block);
+                scanListFile(t->door, file, entry());
+                ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+                if (t->door.search.matchingLines > 0) ++matched;
+            }
         }
     }
     EXPECT_GT(matched, 300) << "the draw really exercised matching lines";
