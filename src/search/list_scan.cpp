@@ -25,6 +25,8 @@ namespace {
 constexpr std::string_view endOfSearchText = "  End of search - [SPACE BAR] for menu";
 constexpr std::string_view noMatchesText = "  No matches found - [SPACE BAR] for menu";
 constexpr std::size_t npos = std::string_view::npos;
+// A longer line goes out by itself rather than be copied to be gathered.
+constexpr std::size_t gatheredLineLimit = 4096;
 
 bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != npos; }
 
@@ -42,14 +44,17 @@ public:
           stateOffset_(static_cast<std::size_t>(std::max<int>(entry.stateColumn, 2) - 2)),
           finder_(text_, mode_ == SearchMode::keyWord ? LetterCase::folded : LetterCase::exact),
           byHits_(byHitsFits()),
-          asHeld_(linesGoAsHeld(door)) {}
+          atOnce_(linesGoAtOnce(door)),
+          prefix_(cyanPrefix(door)) {}
     DataScan(const DataScan&) = delete;
     DataScan& operator=(const DataScan&) = delete;
 
     // False once the caller has asked to stop.
     bool showMatches(std::string_view run) {
         const bool goOn = byHits_ ? showLinesByHits(run) : showLinesOneByOne(run);
-        sendHeld(run);  // the run is gone at the next read
+        // Before the next read, which may end the run and look for a signal: what the run showed
+        // has reached the kit, as if sent line by line.
+        sendHeld(run);
         return goOn;
     }
 
@@ -151,28 +156,39 @@ private:
     bool show(std::string_view run, std::size_t from, std::size_t end) {
         door_.search.matchFound = true;
         ++door_.search.matchingLines;
-        if (asHeld_) {
-            if (run.substr(end, 2) == "\r\n") {
-                if (heldTo_ != from) {
-                    sendHeld(run);
-                    heldFrom_ = from;
-                }
+        const std::string_view line = run.substr(from, end - from);
+        if (atOnce_) {
+            if (prefix_.empty() && run.substr(end, 2) == "\r\n") {
+                // The caller gets the line as the run holds it, with its CR LF.
+                if (!gathered_.empty() || heldTo_ != from) sendHeld(run);
+                if (heldFrom_ == heldTo_) heldFrom_ = from;
                 heldTo_ = end + 2;
+                return true;
+            }
+            if (line.size() <= gatheredLineLimit) {
+                if (heldFrom_ != heldTo_) sendHeld(run);
+                ((gathered_ += prefix_) += line) += "\r\n";
                 return true;
             }
             sendHeld(run);
         }
         setCyan(door_);
-        putLine(door_, run.substr(from, end - from));
+        putLine(door_, line);
         return !door_.term.stopRequested;
     }
 
-    // Neighbouring lines held as they are go out together, as putLine would send them one by one.
+    // What is held goes to the caller in one text, as putLine would send it line by line: a
+    // stretch of the run, or the lines gathered (only one of the two holds anything).
     void sendHeld(std::string_view run) {
-        if (heldFrom_ == heldTo_) return;
-        const std::string_view lines = run.substr(heldFrom_, heldTo_ - heldFrom_);
-        heldFrom_ = heldTo_ = 0;
-        putHeldLines(door_, lines);
+        if (heldFrom_ != heldTo_) {
+            const std::string_view lines = run.substr(heldFrom_, heldTo_ - heldFrom_);
+            heldFrom_ = heldTo_ = 0;
+            putLinesAtOnce(door_, lines);
+        }
+        if (!gathered_.empty()) {
+            putLinesAtOnce(door_, gathered_);
+            gathered_.clear();
+        }
     }
 
     Door& door_;
@@ -182,12 +198,15 @@ private:
     std::size_t stateOffset_;  // the state is looked for from here on in a line
     TextFinder finder_;
     bool byHits_;
-    // Matching lines that reach the caller exactly as the run holds them are not sent one by one
-    // but held, [heldFrom_, heldTo_) of the run, while they follow each other.
-    bool asHeld_;
+    // Where lines go at once, matching lines are held until the run's end rather than sent one
+    // by one: those that reach the caller exactly as the run holds them as [heldFrom_, heldTo_)
+    // of the run while they follow each other, others gathered as putLine sends them.
+    bool atOnce_;
+    std::string prefix_;
     bool denseLines_ = false;  // the last key-word line looked at held the word
     std::size_t heldFrom_ = 0;
     std::size_t heldTo_ = 0;
+    std::string gathered_;
 };
 
 // The header, line by line; false once the caller has asked to stop or the file has ended.

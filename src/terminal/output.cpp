@@ -88,13 +88,15 @@ void endLine(Door& door) {
     lineEnded(door);
 }
 
-bool linesGoAsHeld(const Door& door) {
-    const TerminalState& term = door.term;
-    const bool plain = !term.colourOn || term.ansiCyan.empty();
-    return term.remote() && plain && door.caller.pageLength == 0 && !screenShown(door);
+bool linesGoAtOnce(const Door& door) {
+    return door.term.remote() && door.caller.pageLength == 0 && !screenShown(door);
 }
 
-void putHeldLines(Door& door, std::string_view lines) {
+std::string_view cyanPrefix(const Door& door) {
+    return door.term.colourOn ? std::string_view(door.term.ansiCyan) : std::string_view{};
+}
+
+void putLinesAtOnce(Door& door, std::string_view lines) {
     setCyan(door);
     comSendText(door, lines);
 }

@@ -17,13 +17,15 @@ void setWhite(Door& door);
 void putText(Door& door, std::string_view outText);
 void putLine(Door& door, std::string_view outText);
 void endLine(Door& door);
-// True when putLine, after setCyan, sends the caller just the line and CR LF and does nothing
-// else: a remote session with no colour, no page to count and no local screen to draw. Lines that
-// end in CR LF may then go as the list holds them, many at once, through putHeldLines.
-bool linesGoAsHeld(const Door& door);
-// What setCyan and putLine for each of these lines would do, where linesGoAsHeld: `lines` are
-// whole lines, each with its CR LF.
-void putHeldLines(Door& door, std::string_view lines);
+// True when setCyan and putLine for a line do nothing but send the caller cyanPrefix, the line
+// and CR LF: a remote session with no page to count and no local screen to draw. Many lines may
+// then go at once, in that form, through putLinesAtOnce.
+bool linesGoAtOnce(const Door& door);
+// What setCyan has sent before every text: the caller's colour sequence, or nothing.
+std::string_view cyanPrefix(const Door& door);
+// What setCyan and putLine for each of these lines would do, where linesGoAtOnce: `lines` are
+// whole lines, each sent as putLine sends it.
+void putLinesAtOnce(Door& door, std::string_view lines);
 void clearScreen(Door& door);
 void eraseChars(Door& door, std::int16_t eraseCount);
 

@@ -299,13 +299,15 @@ struct Request {
 };
 
 // What the scan must send, worked out line by line from the exact line reader: the header, the
-// blank line under it, then the data lines after the mark line that match, each with CR LF.
-std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode mode, const std::string& text) {
+// blank line under it, then the data lines after the mark line that match, each after the colour
+// sequence and with CR LF.
+std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode mode, const std::string& text,
+                         const std::string& colour = "") {
     TextFile file(path);
     std::string sent;
     for (int i = 0; i < e.headerLines; ++i) {
         if (file.atEnd()) return sent;
-        sent += file.readTextLine() + "\r\n";
+        sent += colour + file.readTextLine() + "\r\n";
     }
     sent += "\r\n";
     for (;;) {
@@ -329,10 +331,26 @@ std::string expectedScan(const std::string& path, const ListEntry& e, SearchMode
                 if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
             match = upper.find(text) != std::string::npos;
         }
-        if (match) sent += line + "\r\n";
+        if (match) sent += colour + line + "\r\n";
     }
     return sent;
 }
+
+// The sessions the scans below run in: with a local screen, lines go one by one; headless, lines
+// that follow each other go at once, as the file holds them or gathered after the colour.
+struct Session {
+    bool headless;
+    bool colourOn;
+    void apply(TestDoor& t) const {
+        t.makeRemote(colourOn);
+        t.view.headless = headless;
+    }
+    std::string colour() const { return colourOn ? "\x1b[1;36;40m" : ""; }
+    std::string what() const {
+        return std::string(headless ? ", headless" : ", with a screen") + (colourOn ? ", colour" : "");
+    }
+};
+const Session sessions[] = {{false, false}, {true, false}, {false, true}, {true, true}};
 
 // Whatever the size of the blocks the list is read in, a search shows exactly the lines that a
 // line-by-line reading shows: lines and words straddling a block end, a CR at the end of a block
@@ -355,18 +373,18 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
     for (const std::string& mark : {std::string("MARK"), std::string("")}) {
         for (const Request& r : requests) {
             for (std::size_t block : {1, 2, 3, 7, 64, 4096, 1 << 20}) {
-                for (bool headless : {false, true}) {
+                for (const Session& session : sessions) {
                     SCOPED_TRACE("mark \"" + mark + "\", " + r.text + ", blocks of " + std::to_string(block) +
-                                 (headless ? ", headless" : ""));
+                                 session.what());
                     fresh();
-                    t->view.headless = headless;
+                    session.apply(*t);
                     entry().headerLines = 2;
                     entry().startMark = mark;
                     t->door.search.searchMode = r.mode;
                     t->door.search.searchText = r.text;
                     TextFile file(path, nullptr, block);
                     scanListFile(t->door, file, entry());
-                    ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+                    ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text, session.colour()));
                 }
             }
         }
@@ -400,16 +418,14 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
         const auto areaAt = static_cast<std::int16_t>(1 + next(4));
         const auto stateAt = static_cast<std::int16_t>(1 + next(5));
         for (std::size_t block : {1, 3, 16}) {
-            // Headless, matching lines that follow each other go to the caller as the file holds them.
-            for (bool headless : {false, true}) {
+            for (const Session& session : sessions) {
                 std::string shown;
                 for (char c : list) shown += c == '\r' ? "<CR>" : c == '\n' ? "<LF>" : c == '\0' ? "<NUL>" : c == '\x1a' ? "<26>" : std::string(1, c);
                 SCOPED_TRACE("round " + std::to_string(round) + ", blocks of " + std::to_string(block) + ", \"" + r.text +
                              "\" with columns " + std::to_string(areaAt) + "/" + std::to_string(stateAt) + ", mark \"" + mark +
-                             "\", " + std::to_string(headerLines) + " header lines, list " + shown +
-                             (headless ? ", headless" : ""));
+                             "\", " + std::to_string(headerLines) + " header lines, list " + shown + session.what());
                 fresh();
-                t->view.headless = headless;
+                session.apply(*t);
                 entry().headerLines = headerLines;
                 entry().startMark = mark;
                 entry().areaColumn = areaAt;
@@ -418,7 +434,7 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
                 t->door.search.searchText = r.text;
                 TextFile file(path, nullptr, block);
                 scanListFile(t->door, file, entry());
-                ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text));
+                ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), r.mode, r.text, session.colour()));
                 if (t->door.search.matchingLines > 0) ++matched;
             }
         }
