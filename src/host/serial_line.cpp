@@ -155,6 +155,9 @@ void SerialLine::configure(const LineSettings& settings) {
 // one is a description of the line's own. It is safe without modem lines only: the kernel's
 // hang-up of the line ends a blocked write, where a DCD drop under CLOCAL would wake nothing.
 void SerialLine::openSendDescription() {
+    // Opened again, a pty's master side would be a new pty: the caller would get nothing.
+    unsigned ptyNumber = 0;
+    if (ioctl(writeFd_, TIOCGPTN, &ptyNumber) == 0) return;
     const std::string self = "/proc/self/fd/" + std::to_string(writeFd_);
     // O_NONBLOCK for the open alone: it must not wait for a carrier.
     const int fd = ::open(self.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -255,6 +255,34 @@ void expectSameTermios(const termios& a, const termios& b) {
     EXPECT_EQ(cfgetispeed(&a), cfgetispeed(&b));
 }
 
+// A host that hands the door a pty's master side: what is sent still reaches the slave.
+TEST_F(KitTest, APtyMasterOnStdioIsWrittenItself) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const int slave = ::open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(slave, 0);
+    termios raw = attributes(slave);
+    cfmakeraw(&raw);
+    ASSERT_EQ(tcsetattr(slave, TCSANOW, &raw), 0);
+    {
+        auto kit = makeLinuxSerialKit(testEnvironment({{"ZANDROFT_COM1", "stdio"}}, master, master));
+        std::int16_t irq = 4;
+        kit->comOpen(1, irq, 8, 0, 0, 0, 0, 0);
+        kit->comSendText("to the slave");
+        kit->comSendPending();
+        std::string got(12, '\0');
+        pollfd p{slave, POLLIN, 0};
+        ASSERT_EQ(::poll(&p, 1, 2000), 1) << "nothing reached the slave";
+        EXPECT_EQ(::read(slave, got.data(), got.size()), 12);
+        EXPECT_EQ(got, "to the slave");
+        EXPECT_FALSE(kit->takeCarrierLoss());
+    }
+    ::close(slave);
+    ::close(master);
+}
+
 // A host hands a native door its pty cooked (echo, ICANON, ICRNL, ONLCR): raw while the session
 // runs, exactly as found afterwards.
 TEST_P(PtyLine, RawForTheSessionAndGivenBackAsFound) {
