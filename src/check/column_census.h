@@ -1,8 +1,36 @@
 #pragma once
 #include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
+
+// Four bytes at a time: bytes 0 to 2 of a little-endian word.
+namespace codeBytes {
+
+inline std::uint32_t load4(const char* p) {
+    std::uint32_t x;
+    std::memcpy(&x, p, sizeof x);
+    return x;
+}
+
+// Bytes 0 to 2 are digits: XORed with '0' they are 0 to 9, with no bit in the high half and
+// none set there by adding 6.
+inline bool threeDigits(std::uint32_t x) {
+    const std::uint32_t v = x ^ 0x303030u;
+    return ((v & 0xF0F0F0u) | ((v + 0x060606u) & 0x101010u)) == 0;
+}
+
+// Byte 0 is a blank, bytes 1 and 2 capital letters: a byte below 128 plus 0x3F reaches 128
+// from 'A' on, plus 0x25 from past 'Z' on, and no such sum carries into the next byte.
+inline bool blankAndTwoCapitals(std::uint32_t x) {
+    constexpr std::uint32_t high = 0x808000u;
+    return (((x & 0xFFu) == 0x20u) & ((x & high) == 0)) & (((x + 0x3F3F00u) & high) == high) &
+           (((x + 0x252500u) & high) == 0);
+}
+
+}  // namespace codeBytes
 
 // How many data lines hold an area code (three digits) or a state (a blank, then two capital
 // letters from the column on) at a column. Columns count from 1.
@@ -56,6 +84,26 @@ public:
             for (std::size_t k = 0; k < stateCount; ++k) {
                 const std::size_t i = state[k];
                 if (i + 1 < n && bytes[i - 1] == ' ' && capital(i) && capital(i + 1)) ++stateHits[k];
+            }
+        }
+
+        // The same for a line whose line end can be read too, as every line of a run but a
+        // file's unended last one: a column costs one four-byte load and a few word operations,
+        // and no branch for the processor to guess wrong on an irregular list. A column the line
+        // is too short for is looked at in four NULs instead.
+        void countEnded(const char* line, std::size_t n) {
+            if constexpr (std::endian::native != std::endian::little) {
+                count(line, n);
+            } else {
+                static constexpr char noBytes[4] = {};
+                for (std::size_t k = 0; k < areaCount; ++k) {
+                    const std::size_t i = area[k];
+                    areaHits[k] += codeBytes::threeDigits(codeBytes::load4(i + 2 < n ? line + i : noBytes));
+                }
+                for (std::size_t k = 0; k < stateCount; ++k) {
+                    const std::size_t i = state[k];
+                    stateHits[k] += codeBytes::blankAndTwoCapitals(codeBytes::load4(i + 1 < n ? line + i - 1 : noBytes));
+                }
             }
         }
     };

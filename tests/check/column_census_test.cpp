@@ -117,4 +117,20 @@ TEST(ColumnCensus, ACorrectColumnIsFollowedAlone) {
     EXPECT_EQ(census.stateLinesAt(30), lines);
 }
 
+// The four-byte tests that most lines of a long list get say what the byte tests say, for every
+// three bytes and whatever the fourth.
+TEST(ColumnCensus, WordTestsAgreeWithTheByteTests) {
+    for (std::uint32_t x = 0; x < (1u << 24); ++x) {
+        const auto b = [x](unsigned k) { return static_cast<unsigned char>(x >> (8 * k)); };
+        auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
+        auto capital = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
+        const bool digits = digit(b(0)) && digit(b(1)) && digit(b(2));
+        const bool state = b(0) == ' ' && capital(b(1)) && capital(b(2));
+        for (const std::uint32_t fourth : {0x00000000u, 0xFF000000u}) {
+            ASSERT_EQ(codeBytes::threeDigits(x | fourth), digits) << std::hex << x;
+            ASSERT_EQ(codeBytes::blankAndTwoCapitals(x | fourth), state) << std::hex << x;
+        }
+    }
+}
+
 }  // namespace

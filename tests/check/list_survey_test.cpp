@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fakes/temp_dir.h"
 #include "records/door_config.h"
+#include "search/start_mark.h"
 #include "text/text_file.h"
 
 namespace {
@@ -51,6 +54,128 @@ TEST(SurveyList, DividesTheListAsTheSearchDoes) {
                 EXPECT_EQ(survey.lineEnds.lf, c.lf) << what;
             }
         }
+    }
+}
+
+// A list long enough that most of its data lines are counted after the census has chosen its
+// columns, with every shape a line can take there: all three line ends, empty lines, lines that
+// end before a column or inside a code, NULs, a line many blocks long, and a character 26 with
+// text after it.
+std::string longList() {
+    const std::string board = "201-555-0100  Board name here          Town          NJ  V34";
+    std::string list = "Title\r\nLegend\r\n-----\r\n";
+    std::uint64_t seed = 88172645463325252ULL;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
+    };
+    static const char* const ends[] = {"\r\n", "\r", "\n"};
+    for (int n = 0; n < 12000; ++n) {
+        std::string line = board;
+        switch (next() % 16) {
+            case 0:
+            case 6: line.clear(); break;
+            case 1: line.resize(next() % board.size()); break;  // ends before a column, or inside a code
+            case 2: line.insert(next() % line.size(), std::string(1 + next() % 3, '\0')); break;
+            case 3: line[next() % line.size()] = static_cast<char>('A' + next() % 26); break;
+            case 4: line[next() % line.size()] = static_cast<char>('0' + next() % 10); break;
+            case 5: line.replace(0, 3, "2O1"); break;
+            default: break;
+        }
+        if (n == 7000) line = board + std::string(200000, 'x');
+        list += line;
+        list += ends[next() % 3];
+    }
+    return list + std::string("201-555-0199  after the end\x1a") + board + "\r\n";
+}
+
+// What the survey should find, taken line by line with the door's reader and the plain rules of
+// the columns.
+struct LineByLine {
+    std::uint64_t lines = 0, dataLines = 0;
+    std::vector<std::uint64_t> area, state;  // index: column - 1
+};
+
+LineByLine readLineByLine(const std::string& path, const ListEntry& entry) {
+    LineByLine found;
+    found.area.assign(80, 0);
+    found.state.assign(80, 0);
+    TextFile file(path);
+    const StartMark mark(entry.startMark);
+    bool data = false;
+    while (!file.atEnd()) {
+        const std::string line = file.readTextLine();
+        ++found.lines;
+        if (found.lines <= static_cast<std::uint64_t>(entry.headerLines)) continue;
+        if (!data) {
+            data = mark.findIn(line) != std::string::npos;
+            continue;
+        }
+        if (line.empty()) continue;
+        ++found.dataLines;
+        auto digit = [&line](std::size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
+        auto capital = [&line](std::size_t i) { return line[i] >= 'A' && line[i] <= 'Z'; };
+        for (std::size_t i = 0; i < 80; ++i) {
+            if (i + 2 < line.size() && digit(i) && digit(i + 1) && digit(i + 2)) ++found.area[i];
+            if (i >= 1 && i + 1 < line.size() && line[i - 1] == ' ' && capital(i) && capital(i + 1)) ++found.state[i];
+        }
+    }
+    return found;
+}
+
+// Whether the columns are as configured (each counted alone after the first lines), off (the
+// promising ones counted with them) or not set, and whatever the blocks cut: a CR at the end of
+// one and its LF at the start of the next, a NUL or a 26 in a block, a line longer than many.
+TEST(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
+    TempDir dir;
+    const std::string path = dir.write("L.LST", longList());
+    struct Columns {
+        int area, state;
+    };
+    for (const Columns columns : {Columns{1, 54}, Columns{2, 55}, Columns{1, 0}, Columns{0, 55}, Columns{0, 0}}) {
+        const ListEntry entry{"List", "L.LST", 1, "-----", static_cast<std::int16_t>(columns.area),
+                              static_cast<std::int16_t>(columns.state)};
+        const LineByLine expected = readLineByLine(path, entry);
+        ASSERT_GT(expected.dataLines, 2 * ColumnCensus::surveyedLines);
+        for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
+            TextFile file(path, nullptr, block);
+            const ListSurvey survey = surveyList(file, entry);
+            const std::string what = "columns " + std::to_string(columns.area) + "/" + std::to_string(columns.state) +
+                                     ", block " + std::to_string(block);
+            EXPECT_EQ(survey.lines, expected.lines) << what;
+            EXPECT_EQ(survey.dataLines, expected.dataLines) << what;
+            // Every column with a count has the whole count; the configured ones always have one.
+            for (int column = 1; column <= 80; ++column) {
+                const auto i = static_cast<std::size_t>(column - 1);
+                const std::uint64_t area = survey.columns.areaLinesAt(column);
+                const std::uint64_t state = survey.columns.stateLinesAt(column);
+                if (area != 0 || column == columns.area) {
+                    EXPECT_EQ(area, expected.area[i]) << what << ", area " << column;
+                }
+                if (state != 0 || column == columns.state) {
+                    EXPECT_EQ(state, expected.state[i]) << what << ", state " << column;
+                }
+            }
+        }
+    }
+}
+
+// The line ends of the same list, counted as the reader counts them line by line.
+TEST(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
+    TempDir dir;
+    const std::string path = dir.write("L.LST", longList());
+    TextFile lineByLine(path);
+    lineByLine.countLineEnds();
+    while (!lineByLine.atEnd()) lineByLine.readTextLine();
+    const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
+    for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
+        TextFile file(path, nullptr, block);
+        const ListSurvey survey = surveyList(file, entry);
+        EXPECT_EQ(survey.lineEnds.crLf, lineByLine.lineEnds().crLf) << "block " << block;
+        EXPECT_EQ(survey.lineEnds.cr, lineByLine.lineEnds().cr) << "block " << block;
+        EXPECT_EQ(survey.lineEnds.lf, lineByLine.lineEnds().lf) << "block " << block;
     }
 }
 

@@ -1,0 +1,268 @@
+#include "check/run_tally.h"
+
+#include <cstring>
+#include <limits>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "text/line_bytes.h"
+
+// GCC would pack the four counts of a word into one vector register, and the moves in and out
+// cost more than the four adds.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("no-tree-slp-vectorize")
+#endif
+
+namespace {
+
+struct EndMasks {
+    std::uint64_t cr;
+    std::uint64_t lf;
+};
+
+// What the words of a run add up to, and what one word hands the next.
+struct Tally {
+    std::uint64_t cr = 0;  // every CR, those of a CR LF too
+    std::uint64_t lf = 0;  // every LF, those of a CR LF too
+    std::uint64_t crLf = 0;
+    std::uint64_t nonEmpty = 0;
+    std::uint64_t crBefore = 0;   // the byte before the word is a CR
+    std::uint64_t endBefore = 1;  // the byte before the word is a CR or an LF: the run starts a line
+};
+
+// The steps a line costs, for the lines of a run read as data: each one's columns counted.
+// Nothing for the lines before the data.
+struct NoLineSteps {
+    static constexpr bool wanted = false;
+    void lineEndsAt(const char*) {}
+    const char* lineStart = nullptr;
+};
+
+// Any number of followed columns.
+struct FollowedSteps {
+    static constexpr bool wanted = true;
+    __attribute__((always_inline)) void lineEndsAt(const char* end) {
+        followed->countEnded(lineStart, static_cast<std::size_t>(end - lineStart));
+    }
+    const char* lineStart;
+    ColumnCensus::Followed* followed;
+};
+
+// At most one area and one state column, as for a list laid out as configured: the two tests
+// stay in registers. A column not followed stands where no line reaches.
+struct OneColumnEachSteps {
+    static constexpr bool wanted = true;
+    static constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max() / 2;
+    explicit OneColumnEachSteps(const char* start, const ColumnCensus::Followed& followed)
+        : lineStart(start),
+          area(followed.areaCount == 1 ? followed.area[0] : nowhere),
+          state(followed.stateCount == 1 ? followed.state[0] : nowhere) {}
+    __attribute__((always_inline)) void lineEndsAt(const char* end) {
+        static constexpr char noBytes[4] = {};
+        const auto n = static_cast<std::size_t>(end - lineStart);
+        areaHits += codeBytes::threeDigits(codeBytes::load4(area + 2 < n ? lineStart + area : noBytes));
+        stateHits += codeBytes::blankAndTwoCapitals(codeBytes::load4(state + 1 < n ? lineStart + state - 1 : noBytes));
+    }
+    const char* lineStart;
+    std::size_t area;
+    std::size_t state;
+    std::uint64_t areaHits = 0;
+    std::uint64_t stateHits = 0;
+};
+
+// One word of 64 bytes at p, its masks made from the bytes at p or from a padded copy. A line
+// ends at a CR, or at an LF that no CR comes just before; it is empty when the byte before its
+// end is a CR or an LF too, or the run starts with its end.
+template <typename Steps>
+__attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, const char* end, Tally& t, Steps& steps) {
+    const std::uint64_t crBefore = m.cr << 1 | t.crBefore;
+    const std::uint64_t lfOfCrLf = m.lf & crBefore;
+    const std::uint64_t ends = m.cr | (m.lf & ~crBefore);
+    const std::uint64_t endBefore = (m.cr | m.lf) << 1 | t.endBefore;
+    t.cr += static_cast<std::uint64_t>(__builtin_popcountll(m.cr));
+    t.lf += static_cast<std::uint64_t>(__builtin_popcountll(m.lf));
+    t.crLf += static_cast<std::uint64_t>(__builtin_popcountll(lfOfCrLf));
+    t.nonEmpty += static_cast<std::uint64_t>(__builtin_popcountll(ends & ~endBefore));
+    if constexpr (Steps::wanted) {
+        // A CR whose LF is the next byte: the next line starts a byte later. The byte after the
+        // word is looked at only for a CR in its last byte.
+        const bool lfNext = (m.cr >> 63) != 0 && end - p > 64 && p[64] == lineBytes::lineFeed;
+        const std::uint64_t pairedCr = lfOfCrLf >> 1 | std::uint64_t{lfNext} << 63;
+        for (std::uint64_t e = ends; e != 0; e &= e - 1) {
+            const auto at = static_cast<unsigned>(__builtin_ctzll(e));
+            steps.lineEndsAt(p + at);
+            steps.lineStart = p + at + 1 + ((pairedCr >> at) & 1);
+        }
+    }
+    t.crBefore = m.cr >> 63;
+    t.endBefore = (m.cr | m.lf) >> 63;
+}
+
+EndMasks endMasksPlain(const char* p) {
+    EndMasks m{0, 0};
+    for (unsigned i = 0; i < 64; ++i) {
+        m.cr |= std::uint64_t{p[i] == lineBytes::carriageReturn} << i;
+        m.lf |= std::uint64_t{p[i] == lineBytes::lineFeed} << i;
+    }
+    return m;
+}
+
+// Each of these tallies `words` words from p, or one word masked from `from` in place of p.
+// The tallies are kept in locals: updated through the references, every word would wait on
+// the store of the one before.
+template <typename Steps>
+void wordsPlain(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
+    Tally t = tally;
+    Steps s = steps;
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksPlain(from), p, end, t, s);
+    tally = t;
+    steps = s;
+}
+
+#if defined(__SSE2__)
+inline EndMasks endMasksSse2(const char* p) {
+    const __m128i cr = _mm_set1_epi8(lineBytes::carriageReturn);
+    const __m128i lf = _mm_set1_epi8(lineBytes::lineFeed);
+    EndMasks m{0, 0};
+    for (unsigned k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+        m.cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
+        m.lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * k);
+    }
+    return m;
+}
+
+template <typename Steps>
+void wordsSse2(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
+    Tally t = tally;
+    Steps s = steps;
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksSse2(from), p, end, t, s);
+    tally = t;
+    steps = s;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ZANDROFT_TALLY_WIDE 1
+// Wider registers where the processor has them, chosen when the program starts: the check
+// looks at every byte of a list.
+__attribute__((target("avx2"))) inline std::uint64_t bits(__m256i hits) {
+    return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))};
+}
+
+__attribute__((target("avx2"))) inline EndMasks endMasksAvx2(const char* p) {
+    const __m256i cr = _mm256_set1_epi8(lineBytes::carriageReturn);
+    const __m256i lf = _mm256_set1_epi8(lineBytes::lineFeed);
+    const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+    return {bits(_mm256_cmpeq_epi8(low, cr)) | bits(_mm256_cmpeq_epi8(high, cr)) << 32,
+            bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32};
+}
+
+template <typename Steps>
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) void wordsAvx2(const char* p, const char* from, std::size_t words,
+                                                                const char* end, Tally& tally, Steps& steps) {
+    Tally t = tally;
+    Steps s = steps;
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx2(from), p, end, t, s);
+    tally = t;
+    steps = s;
+}
+
+__attribute__((target("avx512bw"))) inline EndMasks endMasksAvx512(const char* p) {
+    const __m512i v = _mm512_loadu_si512(p);
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::carriageReturn)),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::lineFeed))};
+}
+
+template <typename Steps>
+__attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char* p, const char* from,
+                                                                      std::size_t words, const char* end, Tally& tally,
+                                                                      Steps& steps) {
+    Tally t = tally;
+    Steps s = steps;
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx512(from), p, end, t, s);
+    tally = t;
+    steps = s;
+}
+#endif
+
+template <typename Steps>
+using Words = void (*)(const char*, const char*, std::size_t, const char*, Tally&, Steps&);
+
+template <typename Steps>
+Words<Steps> bestWords() {
+#if defined(ZANDROFT_TALLY_WIDE)
+    if (__builtin_cpu_supports("avx512bw")) return wordsAvx512<Steps>;
+    if (__builtin_cpu_supports("avx2")) return wordsAvx2<Steps>;
+#endif
+#if defined(__SSE2__)
+    return wordsSse2<Steps>;
+#else
+    return wordsPlain<Steps>;
+#endif
+}
+
+// The whole words of the run in place; the last few bytes, less than a word, in a copy padded
+// with NULs, which hold no line end.
+template <typename Steps>
+RunTally tally(std::string_view run, Steps& steps) {
+    static const Words<Steps> words = bestWords<Steps>();
+    const char* const bytes = run.data();
+    const char* const end = bytes + run.size();
+    const std::size_t whole = run.size() / 64;
+    Tally t;
+    words(bytes, bytes, whole, end, t, steps);
+    const std::size_t rest = run.size() % 64;
+    if (rest > 0) {
+        char tail[64] = {};
+        std::memcpy(tail, bytes + 64 * whole, rest);
+        words(bytes + 64 * whole, tail, 1, end, t, steps);
+    }
+    RunTally result;
+    result.ends.crLf = t.crLf;
+    result.ends.cr = t.cr - t.crLf;
+    result.ends.lf = t.lf - t.crLf;
+    result.lines = t.cr + t.lf - t.crLf;
+    result.nonEmptyLines = t.nonEmpty;
+    // The file's last line, without a line end.
+    if (!run.empty() && end[-1] != lineBytes::carriageReturn && end[-1] != lineBytes::lineFeed) {
+        ++result.lines;
+        ++result.nonEmptyLines;
+    }
+    return result;
+}
+
+}  // namespace
+
+RunTally tallyLines(std::string_view run) {
+    NoLineSteps none;
+    return tally(run, none);
+}
+
+RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed) {
+    const bool unended = !run.empty() && run.back() != lineBytes::carriageReturn && run.back() != lineBytes::lineFeed;
+    const char* lastStart = nullptr;
+    RunTally result;
+    if (followed.areaCount + followed.stateCount == 0) {
+        NoLineSteps none;
+        return tally(run, none);
+    }
+    if (followed.areaCount <= 1 && followed.stateCount <= 1) {
+        OneColumnEachSteps steps(run.data(), followed);
+        result = tally(run, steps);
+        if (followed.areaCount == 1) followed.areaHits[0] += steps.areaHits;
+        if (followed.stateCount == 1) followed.stateHits[0] += steps.stateHits;
+        lastStart = steps.lineStart;
+    } else {
+        FollowedSteps steps{run.data(), &followed};
+        result = tally(run, steps);
+        lastStart = steps.lineStart;
+    }
+    if (unended) followed.count(lastStart, static_cast<std::size_t>(run.data() + run.size() - lastStart));
+    return result;
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "check/column_census.h"
+#include "text/text_file.h"
+
+// What a run of whole lines from TextFile::readLineRun holds, counted from bit masks of its CR
+// and LF bytes, 64 bytes to a word: the lines, their ends and the non-empty ones come from
+// word operations, with no step per line. A CR that ends the run is counted alone; the file
+// makes it a CR LF when the next run starts with the LF.
+struct RunTally {
+    LineEndCounts ends;
+    std::uint64_t lines = 0;
+    std::uint64_t nonEmptyLines = 0;
+};
+
+// The lines and their ends.
+RunTally tallyLines(std::string_view run);
+// The same, and the non-empty lines, each of which is counted into the followed columns: the
+// only step a line costs.
+RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed);
