@@ -45,7 +45,8 @@ public:
           finder_(text_, mode_ == SearchMode::keyWord ? LetterCase::folded : LetterCase::exact),
           byHits_(byHitsFits()),
           atOnce_(linesGoAtOnce(door)),
-          prefix_(cyanPrefix(door)) {}
+          prefix_(cyanPrefix(door)),
+          asIs_(atOnce_ && prefix_.empty()) {}
     DataScan(const DataScan&) = delete;
     DataScan& operator=(const DataScan&) = delete;
 
@@ -156,9 +157,22 @@ private:
     bool show(std::string_view run, std::size_t from, std::size_t end) {
         door_.search.matchFound = true;
         ++door_.search.matchingLines;
+        // Most often when every line matches: the line follows the stretch held as the run holds it.
+        if (asIs_ && heldTo_ == from && gathered_.empty() && endsInCrLf(run, end)) {
+            heldTo_ = end + 2;
+            return true;
+        }
+        return showApart(run, from, end);
+    }
+
+    static bool endsInCrLf(std::string_view run, std::size_t end) {
+        return end + 1 < run.size() && run[end] == '\r' && run[end + 1] == '\n';
+    }
+
+    bool showApart(std::string_view run, std::size_t from, std::size_t end) {
         const std::string_view line = run.substr(from, end - from);
         if (atOnce_) {
-            if (prefix_.empty() && run.substr(end, 2) == "\r\n") {
+            if (asIs_ && endsInCrLf(run, end)) {
                 // The caller gets the line as the run holds it, with its CR LF.
                 if (!gathered_.empty() || heldTo_ != from) sendHeld(run);
                 if (heldFrom_ == heldTo_) heldFrom_ = from;
@@ -203,6 +217,7 @@ private:
     // of the run while they follow each other, others gathered as putLine sends them.
     bool atOnce_;
     std::string prefix_;
+    bool asIs_;  // lines ending in CR LF go as the run holds them
     bool denseLines_ = false;  // the last key-word line looked at held the word
     std::size_t heldFrom_ = 0;
     std::size_t heldTo_ = 0;

@@ -1,5 +1,7 @@
 #include "search/text_finder.h"
 
+#include "text/line_bytes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -109,42 +111,41 @@ std::size_t TextFinder::find(std::string_view text, std::size_t from) const {
 
 TextFinder::LineLook TextFinder::lookAtLine(std::string_view text, std::size_t from) const {
     const std::size_t n = word_.size();
+    // A word that cannot stand in a line: only the line's end is wanted.
+    if (n == 0 || nowhere_) return {n == 0 ? from : npos, lineBytes::findLineEnd(text, from)};
     const char* const p = text.data();
     const std::size_t size = text.size();
-    // The word cannot stand in the line: only its end is wanted.
-    const bool seek = n > 0 && !nowhere_;
-    std::size_t hit = n == 0 ? from : npos;
     std::size_t i = from;
 #if defined(__SSE2__)
     const __m128i firstFold = load(firstFolds_);
     const __m128i firstValue = load(firstValues_);
     const __m128i lastFold = load(lastFolds_);
     const __m128i lastValue = load(lastValues_);
-    // While the word is sought, the sixteen starts' last bytes must lie within the text too.
-    for (; i + 16 <= size && (hit != npos || !seek || i + n + 15 <= size); i += 16) {
+    // Sixteen starts at a time, while their last bytes lie within the text; once the word is
+    // found, the rest of the line is only looked through for its end.
+    for (; i + n + 15 <= size; i += 16) {
         const unsigned ends = lineEndLanes(p + i);
-        if (hit == npos && seek) {
-            // Starts before the line end only: the word holds no CR or LF, so none that holds
-            // one can match anyway.
-            unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
-                                               lanesMatching(p + i + n - 1, lastFold, lastValue)));
-            if (ends != 0) hits &= (ends & (0u - ends)) - 1;
-            for (; hits != 0; hits &= hits - 1) {
-                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
-                if (standsAt(p + at, p + size)) {
-                    hit = at;
-                    break;
-                }
+        unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
+                                           lanesMatching(p + i + n - 1, lastFold, lastValue)));
+        // Starts before the line end only: the word holds no CR or LF, so none that holds one
+        // can match anyway.
+        if (ends != 0) hits &= (ends & (0u - ends)) - 1;
+        for (; hits != 0; hits &= hits - 1) {
+            const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+            if (standsAt(p + at, p + size)) {
+                const std::size_t end = ends != 0 ? i + static_cast<std::size_t>(__builtin_ctz(ends))
+                                                  : lineBytes::findLineEnd(text, i + 16);
+                return {at, end};
             }
         }
-        if (ends != 0) return {hit, i + static_cast<std::size_t>(__builtin_ctz(ends))};
+        if (ends != 0) return {npos, i + static_cast<std::size_t>(__builtin_ctz(ends))};
     }
 #endif
     for (; i < size && !isLineEnd(p[i]); ++i) {
-        if (hit == npos && seek && i + n <= size && first_.matches(p[i]) && last_.matches(p[i + n - 1]) &&
-            standsAt(p + i, p + size)) {
-            hit = i;
+        // The word holds no line end, so its line goes on past it.
+        if (i + n <= size && first_.matches(p[i]) && last_.matches(p[i + n - 1]) && standsAt(p + i, p + size)) {
+            return {i, lineBytes::findLineEnd(text, i + n)};
         }
     }
-    return {hit, i};
+    return {npos, i};
 }

@@ -61,6 +61,14 @@ std::size_t findLineEnd(std::string_view text, std::size_t from) {
     const char* p = begin + from;
     const char* const e = begin + text.size();
 #if defined(__SSE2__)
+    // Thirty-two bytes a step: a list line is looked through in two or three.
+    for (; e - p >= 32; p += 32) {
+        const __m128i low = load(p);
+        const __m128i high = load(p + 16);
+        const int mask = lanes(_mm_or_si128(is(low, carriageReturn), is(low, lineFeed))) |
+                         lanes(_mm_or_si128(is(high, carriageReturn), is(high, lineFeed))) << 16;
+        if (mask != 0) return static_cast<std::size_t>(first(p, mask) - begin);
+    }
     for (; e - p >= 16; p += 16) {
         const __m128i v = load(p);
         const int mask = lanes(_mm_or_si128(is(v, carriageReturn), is(v, lineFeed)));
