@@ -72,9 +72,14 @@ private:
         std::size_t lineFrom = 0;  // where the line holding the latest hit starts
         std::size_t checked = 0;   // no line end in [lineFrom, checked)
         for (std::size_t at = 0; at < run.size();) {
-            // Where the key word filled the last line it will likely fill the next: that line is
-            // looked at on its own, in one pass, until one does not hold it.
+            // Where the key word filled the last line it will likely fill the next: the lines
+            // after it are looked at on their own, in one pass each, until one does not hold it;
+            // a stretch of them that goes as the run holds them is taken in one call.
             if (denseLines_) {
+                if (asIs_ && gathered_.empty()) {
+                    at = lineFrom = checked = holdStretch(run, at);
+                    if (at == run.size()) break;
+                }
                 const TextFinder::LineLook look = finder_.lookAtLine(run, at);
                 if (look.hit != npos && !show(run, at, look.end)) return false;
                 denseLines_ = look.hit != npos;
@@ -163,6 +168,21 @@ private:
             return true;
         }
         return showApart(run, from, end);
+    }
+
+    // The matching lines from `from` on that go as the run holds them, taken into the stretch
+    // held in one step; where the first line that does not starts.
+    std::size_t holdStretch(std::string_view run, std::size_t from) {
+        const TextFinder::Stretch stretch = finder_.crLfLinesHolding(run, from);
+        if (stretch.lines == 0) return from;
+        door_.search.matchFound = true;
+        door_.search.matchingLines += static_cast<std::int64_t>(stretch.lines);
+        if (heldTo_ != from) {
+            sendHeld(run);
+            heldFrom_ = from;
+        }
+        heldTo_ = stretch.end;
+        return stretch.end;
     }
 
     static bool endsInCrLf(std::string_view run, std::size_t end) {

@@ -149,3 +149,49 @@ TextFinder::LineLook TextFinder::lookAtLine(std::string_view text, std::size_t f
     }
     return {npos, i};
 }
+
+TextFinder::Stretch TextFinder::crLfLinesHolding(std::string_view text, std::size_t from) const {
+    const std::size_t n = word_.size();
+    Stretch stretch{from, 0};
+#if defined(__SSE2__)
+    if (n == 0 || nowhere_) return stretch;
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    const __m128i firstFold = load(firstFolds_);
+    const __m128i firstValue = load(firstValues_);
+    const __m128i lastFold = load(lastFolds_);
+    const __m128i lastValue = load(lastValues_);
+    for (;;) {
+        // The word, sixteen starts at a time, before the line's end; the line's end after it.
+        // Near the end of the text the line is left to lookAtLine.
+        std::size_t i = stretch.end;
+        std::size_t hit = npos;
+        unsigned ends = 0;
+        for (; i + n + 15 <= size; i += 16) {
+            ends = lineEndLanes(p + i);
+            unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
+                                               lanesMatching(p + i + n - 1, lastFold, lastValue)));
+            if (ends != 0) hits &= (ends & (0u - ends)) - 1;
+            for (; hits != 0 && hit == npos; hits &= hits - 1) {
+                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
+                if (standsAt(p + at, p + size)) hit = at;
+            }
+            if (hit != npos || ends != 0) break;
+        }
+        if (hit == npos) return stretch;
+        while (ends == 0) {
+            i += 16;
+            if (i + 16 > size) return stretch;
+            ends = lineEndLanes(p + i);
+        }
+        const std::size_t end = i + static_cast<std::size_t>(__builtin_ctz(ends));
+        if (end + 1 >= size || p[end] != '\r' || p[end + 1] != '\n') return stretch;
+        stretch.end = end + 2;
+        ++stretch.lines;
+    }
+#else
+    static_cast<void>(text);
+    static_cast<void>(n);
+    return stretch;
+#endif
+}

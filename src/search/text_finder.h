@@ -33,6 +33,15 @@ public:
     };
     LineLook lookAtLine(std::string_view text, std::size_t from) const;
 
+    // Lines from `from` on that each hold the word and end in CR LF, looked at in one pass until
+    // one does not: where that one starts (or the text ends), and how many lines came before it.
+    // For a list in which every line matches.
+    struct Stretch {
+        std::size_t end;
+        std::size_t lines;
+    };
+    Stretch crLfLinesHolding(std::string_view text, std::size_t from) const;
+
 private:
     // How one byte of the word is recognised: the text's byte, or-ed with `fold` (bit 5 for a
     // letter, so a small letter counts as its capital), equals `value`.

@@ -19,6 +19,13 @@ std::size_t reference(std::string text, const std::string& word, std::size_t fro
     return text.find(word, from);
 }
 
+// Where line `count` starts, every line before it ending in CR LF.
+std::size_t lineStartAfter(const std::string& text, std::size_t count) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) at = text.find("\r\n", at) + 2;
+    return at;
+}
+
 TEST(TextFinder, FindsTheWordCaseFoldedInPlace) {
     struct Case {
         std::string text;
@@ -120,6 +127,51 @@ TEST(TextFinder, LooksAtOneLineAsFindingInTheLineAlone) {
     // A word that could never stand in a line still has the line's end found.
     EXPECT_EQ(TextFinder("abc").lookAtLine("xx abc\nabc", 0).end, 6U);
     EXPECT_EQ(TextFinder("abc").lookAtLine("xx abc\nabc", 0).hit, npos);
+}
+
+// crLfLinesHolding against a line-by-line walk: lines of every length, most of them holding the
+// word and ending in CR LF, some with a lone CR or LF, an empty one, or no end at all.
+TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
+    std::uint32_t seed = 4242;
+    auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    const std::vector<std::string> ends = {"\r\n", "\r\n", "\r\n", "\r\n", "\r", "\n", ""};
+    int longStretches = 0;
+    for (int round = 0; round < 5000; ++round) {
+        const std::string word = round % 3 == 0 ? "Q" : round % 3 == 1 ? "QUA" : "QUAQUAQUAQUAQUAQUAQ";
+        std::string text;
+        const std::size_t lines = 1 + next() % 8;
+        for (std::size_t l = 0; l < lines; ++l) {
+            std::string line(next() % 60, '.');
+            for (char& c : line) c = ".aqu"[next() % 4];
+            if (next() % 5 != 0 && line.size() >= word.size()) {
+                const std::size_t at = next() % (line.size() - word.size() + 1);
+                for (std::size_t k = 0; k < word.size(); ++k) line[at + k] = next() % 2 ? word[k] : static_cast<char>(word[k] | 0x20);
+            }
+            text += line + (l + 1 == lines ? ends[next() % ends.size()] : ends[next() % (ends.size() - 1)]);
+        }
+        // The walk: each line from the start, as long as it holds the word and ends in CR LF.
+        std::size_t end = 0;
+        std::size_t taken = 0;
+        for (;;) {
+            const std::size_t lineEnd = std::min(text.find_first_of("\r\n", end), text.size());
+            if (reference(text.substr(0, lineEnd), word, end) == npos) break;
+            if (text.compare(lineEnd, 2, "\r\n") != 0) break;
+            end = lineEnd + 2;
+            ++taken;
+        }
+        const TextFinder::Stretch stretch = TextFinder(word).crLfLinesHolding(text, 0);
+        // Near the end of the text a line may be left to lookAtLine: never one too many.
+        ASSERT_LE(stretch.lines, taken) << text;
+        ASSERT_EQ(stretch.end, lineStartAfter(text, stretch.lines)) << text;
+        if (text.size() - end >= 80) {
+            ASSERT_EQ(stretch.lines, taken) << text;
+        }
+        if (taken >= 3) ++longStretches;
+    }
+    EXPECT_GT(longStretches, 500);
 }
 
 }  // namespace
