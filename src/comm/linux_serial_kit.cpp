@@ -338,8 +338,16 @@ void LinuxSerialKit::comSendText(std::string_view text) {
         // A long text goes out as it is, after what waited: copying it would only cost memory,
         // and half a batch with nothing waiting is a write as full as a gathered one.
         result = writeOut();
-        std::size_t done = 0;
-        if (result == SendResult::sent) result = send(text.data(), text.size(), done);
+        if (result == SendResult::sent) {
+            std::size_t done = 0;
+            result = send(text.data(), text.size(), done);
+            // Cut short by SIGTERM, the text keeps its rest where the buffer can hold it all, as
+            // gathered text does (the buffer is empty: what waited went out first).
+            if (result == SendResult::interrupted && text.size() - done <= pendingRoom) {
+                std::memcpy(pending_.get(), text.data() + done, text.size() - done);
+                pendingSize_ = text.size() - done;
+            }
+        }
     } else {
         // Full only when SIGTERM cut a write-out short and the line takes no more: the session is
         // ending, and the text goes as a text cut short by a signal always went.

@@ -60,29 +60,38 @@ TEST(KitHangupSignal, SighupWakesASendHeldByXoff) {
 }
 
 // SIGTERM ends a write-out that XOFF holds without calling it a loss, and what was held goes
-// with the next write-out once the line takes it: the closing lines still reach the caller.
+// with the next write-out once the line takes it: the closing lines still reach the caller. So
+// for a short text, gathered, and for those of half a batch or more, which go to the line at once.
 TEST(KitHangupSignal, SigtermEndsAHeldWriteOutAndKeepsTheRest) {
-    EXPECT_EXIT(
-        {
-            alarm(5);
-            signals::install();
-            CallerLine line(LineKind::socketStdio);
-            line.open(1);
-            line.type(std::string(1, xoffByte));
-            std::thread terminate([] {
-                std::this_thread::sleep_for(100ms);
-                kill(getpid(), SIGTERM);
-            });
-            line.kit->comSendText("held");
-            line.kit->comSendPending();
-            terminate.join();
-            const bool noLoss = !line.kit->takeCarrierLoss() && line.silent(50);
-            line.type(std::string(1, xonByte));
-            std::this_thread::sleep_for(50ms);
-            line.kit->comSendPending();
-            std::_Exit(noLoss && line.received(4) == "held" ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    auto filled = [](std::size_t size) {
+        std::string text(size, 'h');
+        for (std::size_t i = 0; i < size; i += 61) text[i] = static_cast<char>('a' + i % 26);
+        return text;
+    };
+    for (const std::string& text : {std::string("held"), filled(40 * 1024), filled(100 * 1024)}) {
+        SCOPED_TRACE(std::to_string(text.size()) + " bytes");
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                signals::install();
+                CallerLine line(LineKind::socketStdio);
+                line.open(1);
+                line.type(std::string(1, xoffByte));
+                std::thread terminate([] {
+                    std::this_thread::sleep_for(100ms);
+                    kill(getpid(), SIGTERM);
+                });
+                line.kit->comSendText(text);
+                line.kit->comSendPending();
+                terminate.join();
+                const bool noLoss = !line.kit->takeCarrierLoss() && line.silent(50);
+                line.type(std::string(1, xonByte));
+                std::this_thread::sleep_for(50ms);
+                line.kit->comSendPending();
+                std::_Exit(noLoss && line.received(text.size()) == text ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 // What ends a session whose caller stopped reading while the kit writes out a full batch.
