@@ -15,19 +15,18 @@ inline std::uint32_t load4(const char* p) {
     return x;
 }
 
-// Bytes 0 to 2 are digits: XORed with '0' they are 0 to 9, with no bit in the high half and
-// none set there by adding 6.
+// Each byte less its lowest value is below the count of values when neither the difference nor
+// the difference plus 128 - count reaches 128. A byte below its lowest value borrows from the
+// next and a sum above 255 carries into it, but both only where the lower byte fails already.
 inline bool threeDigits(std::uint32_t x) {
-    const std::uint32_t v = x ^ 0x303030u;
-    return ((v & 0xF0F0F0u) | ((v + 0x060606u) & 0x101010u)) == 0;
+    const std::uint32_t d = x - 0x303030u;
+    return ((d | (d + 0x767676u)) & 0x808080u) == 0;
 }
 
-// Byte 0 is a blank, bytes 1 and 2 capital letters: a byte below 128 plus 0x3F reaches 128
-// from 'A' on, plus 0x25 from past 'Z' on, and no such sum carries into the next byte.
+// Byte 0 is a blank, bytes 1 and 2 capital letters.
 inline bool blankAndTwoCapitals(std::uint32_t x) {
-    constexpr std::uint32_t high = 0x808000u;
-    return (((x & 0xFFu) == 0x20u) & ((x & high) == 0)) & (((x + 0x3F3F00u) & high) == high) &
-           (((x + 0x252500u) & high) == 0);
+    const std::uint32_t d = x - 0x414100u;
+    return (((d | (d + 0x666600u)) & 0x808000u) | ((x ^ 0x20u) & 0xFFu)) == 0;
 }
 
 }  // namespace codeBytes

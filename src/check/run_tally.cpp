@@ -29,22 +29,33 @@ struct Tally {
     std::uint64_t cr = 0;  // every CR, those of a CR LF too
     std::uint64_t lf = 0;  // every LF, those of a CR LF too
     std::uint64_t crLf = 0;
-    std::uint64_t nonEmpty = 0;
+    std::uint64_t nonEmpty = 0;  // counted from the masks where no step is taken for each line
+    std::uint64_t empty = 0;     // counted in the steps, where they are taken
     std::uint64_t crBefore = 0;   // the byte before the word is a CR
     std::uint64_t endBefore = 1;  // the byte before the word is a CR or an LF: the run starts a line
 };
 
 // The steps a line costs, for the lines of a run read as data: each one's columns counted.
-// Nothing for the lines before the data.
+// Nothing for the lines before the data, whose non-empty ones are not counted either.
 struct NoLineSteps {
-    static constexpr bool wanted = false;
+    static constexpr bool walksLines = false;
+    static constexpr bool countsNonEmpty = false;
+    void lineEndsAt(const char*) {}
+    const char* lineStart = nullptr;
+};
+
+// Data lines with no column followed: only the non-empty ones counted, from the masks.
+struct NonEmptySteps {
+    static constexpr bool walksLines = false;
+    static constexpr bool countsNonEmpty = true;
     void lineEndsAt(const char*) {}
     const char* lineStart = nullptr;
 };
 
 // Any number of followed columns.
 struct FollowedSteps {
-    static constexpr bool wanted = true;
+    static constexpr bool walksLines = true;
+    static constexpr bool countsNonEmpty = true;
     __attribute__((always_inline)) void lineEndsAt(const char* end) {
         followed->countEnded(lineStart, static_cast<std::size_t>(end - lineStart));
     }
@@ -55,7 +66,8 @@ struct FollowedSteps {
 // At most one area and one state column, as for a list laid out as configured: the two tests
 // stay in registers. A column not followed stands where no line reaches.
 struct OneColumnEachSteps {
-    static constexpr bool wanted = true;
+    static constexpr bool walksLines = true;
+    static constexpr bool countsNonEmpty = true;
     static constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max() / 2;
     explicit OneColumnEachSteps(const char* start, const ColumnCensus::Followed& followed)
         : lineStart(start),
@@ -86,14 +98,17 @@ __attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, 
     t.cr += static_cast<std::uint64_t>(__builtin_popcountll(m.cr));
     t.lf += static_cast<std::uint64_t>(__builtin_popcountll(m.lf));
     t.crLf += static_cast<std::uint64_t>(__builtin_popcountll(lfOfCrLf));
-    t.nonEmpty += static_cast<std::uint64_t>(__builtin_popcountll(ends & ~endBefore));
-    if constexpr (Steps::wanted) {
+    // Where a step is taken for each line anyway, it counts the empty ones more cheaply.
+    if constexpr (Steps::countsNonEmpty && !Steps::walksLines)
+        t.nonEmpty += static_cast<std::uint64_t>(__builtin_popcountll(ends & ~endBefore));
+    if constexpr (Steps::walksLines) {
         // A CR whose LF is the next byte: the next line starts a byte later. The byte after the
         // word is looked at only for a CR in its last byte.
         const bool lfNext = (m.cr >> 63) != 0 && end - p > 64 && p[64] == lineBytes::lineFeed;
         const std::uint64_t pairedCr = lfOfCrLf >> 1 | std::uint64_t{lfNext} << 63;
         for (std::uint64_t e = ends; e != 0; e &= e - 1) {
             const auto at = static_cast<unsigned>(__builtin_ctzll(e));
+            t.empty += p + at == steps.lineStart;
             steps.lineEndsAt(p + at);
             steps.lineStart = p + at + 1 + ((pairedCr >> at) & 1);
         }
@@ -228,11 +243,11 @@ RunTally tally(std::string_view run, Steps& steps) {
     result.ends.cr = t.cr - t.crLf;
     result.ends.lf = t.lf - t.crLf;
     result.lines = t.cr + t.lf - t.crLf;
-    result.nonEmptyLines = t.nonEmpty;
+    if constexpr (Steps::countsNonEmpty) result.nonEmptyLines = Steps::walksLines ? result.lines - t.empty : t.nonEmpty;
     // The file's last line, without a line end.
     if (!run.empty() && end[-1] != lineBytes::carriageReturn && end[-1] != lineBytes::lineFeed) {
         ++result.lines;
-        ++result.nonEmptyLines;
+        if constexpr (Steps::countsNonEmpty) ++result.nonEmptyLines;
     }
     return result;
 }
@@ -249,7 +264,7 @@ RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed) 
     const char* lastStart = nullptr;
     RunTally result;
     if (followed.areaCount + followed.stateCount == 0) {
-        NoLineSteps none;
+        NonEmptySteps none;
         return tally(run, none);
     }
     if (followed.areaCount <= 1 && followed.stateCount <= 1) {

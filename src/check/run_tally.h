@@ -15,7 +15,7 @@ struct RunTally {
     std::uint64_t nonEmptyLines = 0;
 };
 
-// The lines and their ends.
+// The lines and their ends; nonEmptyLines is left 0.
 RunTally tallyLines(std::string_view run);
 // The same, and the non-empty lines, each of which is counted into the followed columns: the
 // only step a line costs.
