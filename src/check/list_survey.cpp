@@ -1,6 +1,7 @@
 #include "check/list_survey.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "check/run_tally.h"
 #include "records/door_config.h"
@@ -61,6 +62,28 @@ void surveyRun(TextFile& file, std::string_view run, std::size_t dataFrom, ListS
     file.addRunLineEnds(ends);
 }
 
+// Once settled, the data lines in the reader's view are counted before they are read, with a
+// look for NUL and character 26 in the same pass: the reader need not look for those too. They
+// are read only when none is among them; otherwise the reader gives them as it must, and they
+// are counted as it gives them, the size of what was shown left in `leftToReader`, so that a
+// list with many NULs is not looked at again and again. False when nothing was read.
+bool surveyShownRun(TextFile& file, ListSurvey& survey, std::size_t& leftToReader) {
+    const std::string_view run = file.peekLineRun();
+    if (run.empty()) return false;
+    ColumnCensus::Followed followed = survey.columns.followed();
+    const std::optional<RunTally> tally = tallyShownDataLines(run, followed);
+    if (!tally) {
+        leftToReader = run.size();
+        return false;
+    }
+    file.takePeekedRun();
+    survey.columns.addHits(followed);
+    survey.lines += tally->lines;
+    survey.dataLines += tally->nonEmptyLines;
+    file.addRunLineEnds(tally->ends);
+    return true;
+}
+
 }  // namespace
 
 // The file is read as the search reads it: the header a line at a time, the preamble and the
@@ -97,9 +120,13 @@ ListSurvey surveyList(TextFile& file, const ListEntry& entry) {
         if (survey.firstMarkLine == 0) survey.firstMarkLine = survey.preambleEnd;
         surveyRun(file, run, lineBytes::afterLineEnd(run, lineBytes::findLineEnd(run, at)), survey);
     }
-    if (survey.preambleEnd != 0) {
-        for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun())
-            surveyRun(file, run, 0, survey);
+    std::size_t leftToReader = 0;
+    while (survey.preambleEnd != 0) {
+        if (leftToReader == 0 && settled(survey) && surveyShownRun(file, survey, leftToReader)) continue;
+        const std::string_view run = file.readLineRun();
+        if (run.empty()) break;
+        leftToReader -= std::min(leftToReader, run.size());
+        surveyRun(file, run, 0, survey);
     }
     survey.columns.finish();
     survey.lineEnds = file.lineEnds();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <type_traits>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -22,6 +24,7 @@ namespace {
 struct EndMasks {
     std::uint64_t cr;
     std::uint64_t lf;
+    std::uint64_t nulOrEof;  // looked for only in a run the reader has not read yet
 };
 
 // What the words of a run add up to, and what one word hands the next.
@@ -31,6 +34,7 @@ struct Tally {
     std::uint64_t crLf = 0;
     std::uint64_t nonEmpty = 0;  // counted from the masks where no step is taken for each line
     std::uint64_t empty = 0;     // counted in the steps, where they are taken
+    std::uint64_t nulOrEof = 0;   // a NUL or a 26 stands somewhere in the words
     std::uint64_t crBefore = 0;   // the byte before the word is a CR
     std::uint64_t endBefore = 1;  // the byte before the word is a CR or an LF: the run starts a line
 };
@@ -38,6 +42,7 @@ struct Tally {
 // The steps a line costs, for the lines of a run read as data: each one's columns counted.
 // Nothing for the lines before the data, whose non-empty ones are not counted either.
 struct NoLineSteps {
+    static constexpr bool watchesNulAndEof = false;
     static constexpr bool walksLines = false;
     static constexpr bool countsNonEmpty = false;
     void lineEndsAt(const char*) {}
@@ -46,6 +51,7 @@ struct NoLineSteps {
 
 // Data lines with no column followed: only the non-empty ones counted, from the masks.
 struct NonEmptySteps {
+    static constexpr bool watchesNulAndEof = false;
     static constexpr bool walksLines = false;
     static constexpr bool countsNonEmpty = true;
     void lineEndsAt(const char*) {}
@@ -54,6 +60,7 @@ struct NonEmptySteps {
 
 // Any number of followed columns.
 struct FollowedSteps {
+    static constexpr bool watchesNulAndEof = false;
     static constexpr bool walksLines = true;
     static constexpr bool countsNonEmpty = true;
     __attribute__((always_inline)) void lineEndsAt(const char* end) {
@@ -66,6 +73,7 @@ struct FollowedSteps {
 // At most one area and one state column, as for a list laid out as configured: the two tests
 // stay in registers. A column not followed stands where no line reaches.
 struct OneColumnEachSteps {
+    static constexpr bool watchesNulAndEof = false;
     static constexpr bool walksLines = true;
     static constexpr bool countsNonEmpty = true;
     static constexpr std::size_t nowhere = std::numeric_limits<std::size_t>::max() / 2;
@@ -84,6 +92,16 @@ struct OneColumnEachSteps {
     std::size_t state;
     std::uint64_t areaHits = 0;
     std::uint64_t stateHits = 0;
+};
+
+// The same steps over lines the reader has only shown: whether a NUL or a 26 stands among
+// them is looked for in the same pass.
+template <typename Steps>
+struct Watching : Steps {
+    using Steps::Steps;
+    Watching() = default;
+    explicit Watching(const Steps& steps) : Steps(steps) {}
+    static constexpr bool watchesNulAndEof = true;
 };
 
 // One word of 64 bytes at p, its masks made from the bytes at p or from a padded copy. A line
@@ -113,15 +131,18 @@ __attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, 
             steps.lineStart = p + at + 1 + ((pairedCr >> at) & 1);
         }
     }
+    if constexpr (Steps::watchesNulAndEof) t.nulOrEof |= m.nulOrEof;
     t.crBefore = m.cr >> 63;
     t.endBefore = (m.cr | m.lf) >> 63;
 }
 
+template <bool watch>
 EndMasks endMasksPlain(const char* p) {
-    EndMasks m{0, 0};
+    EndMasks m{0, 0, 0};
     for (unsigned i = 0; i < 64; ++i) {
         m.cr |= std::uint64_t{p[i] == lineBytes::carriageReturn} << i;
         m.lf |= std::uint64_t{p[i] == lineBytes::lineFeed} << i;
+        if constexpr (watch) m.nulOrEof |= std::uint64_t{p[i] == lineBytes::nul || p[i] == lineBytes::endOfFile} << i;
     }
     return m;
 }
@@ -133,20 +154,27 @@ template <typename Steps>
 void wordsPlain(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksPlain(from), p, end, t, s);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksPlain<Steps::watchesNulAndEof>(from), p, end, t, s);
     tally = t;
     steps = s;
 }
 
 #if defined(__SSE2__)
+template <bool watch>
 inline EndMasks endMasksSse2(const char* p) {
     const __m128i cr = _mm_set1_epi8(lineBytes::carriageReturn);
     const __m128i lf = _mm_set1_epi8(lineBytes::lineFeed);
-    EndMasks m{0, 0};
+    EndMasks m{0, 0, 0};
     for (unsigned k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-        m.cr |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, cr)))} << (16 * k);
-        m.lf |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))} << (16 * k);
+        auto bits = [k](__m128i hits) {
+            return std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(hits))} << (16 * k);
+        };
+        m.cr |= bits(_mm_cmpeq_epi8(v, cr));
+        m.lf |= bits(_mm_cmpeq_epi8(v, lf));
+        if constexpr (watch)
+            m.nulOrEof |= bits(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()),
+                                            _mm_cmpeq_epi8(v, _mm_set1_epi8(lineBytes::endOfFile))));
     }
     return m;
 }
@@ -155,7 +183,7 @@ template <typename Steps>
 void wordsSse2(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksSse2(from), p, end, t, s);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksSse2<Steps::watchesNulAndEof>(from), p, end, t, s);
     tally = t;
     steps = s;
 }
@@ -169,13 +197,22 @@ __attribute__((target("avx2"))) inline std::uint64_t bits(__m256i hits) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))};
 }
 
+template <bool watch>
 __attribute__((target("avx2"))) inline EndMasks endMasksAvx2(const char* p) {
     const __m256i cr = _mm256_set1_epi8(lineBytes::carriageReturn);
     const __m256i lf = _mm256_set1_epi8(lineBytes::lineFeed);
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    return {bits(_mm256_cmpeq_epi8(low, cr)) | bits(_mm256_cmpeq_epi8(high, cr)) << 32,
-            bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32};
+    EndMasks m{bits(_mm256_cmpeq_epi8(low, cr)) | bits(_mm256_cmpeq_epi8(high, cr)) << 32,
+               bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32, 0};
+    if constexpr (watch) {
+        const __m256i nul = _mm256_setzero_si256();
+        const __m256i eof = _mm256_set1_epi8(lineBytes::endOfFile);
+        // Any of them will do: which bytes they are is left to the reader.
+        m.nulOrEof = bits(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, eof)),
+                                          _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, eof))));
+    }
+    return m;
 }
 
 template <typename Steps>
@@ -183,15 +220,20 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) void wordsAvx2(const char* p, co
                                                                 const char* end, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx2(from), p, end, t, s);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(from), p, end, t, s);
     tally = t;
     steps = s;
 }
 
+template <bool watch>
 __attribute__((target("avx512bw"))) inline EndMasks endMasksAvx512(const char* p) {
     const __m512i v = _mm512_loadu_si512(p);
-    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::carriageReturn)),
-            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::lineFeed))};
+    EndMasks m{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::carriageReturn)),
+               _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::lineFeed)), 0};
+    if constexpr (watch)
+        m.nulOrEof = _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) |
+                     _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::endOfFile));
+    return m;
 }
 
 template <typename Steps>
@@ -200,7 +242,7 @@ __attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char*
                                                                       Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx512(from), p, end, t, s);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(from), p, end, t, s);
     tally = t;
     steps = s;
 }
@@ -223,9 +265,10 @@ Words<Steps> bestWords() {
 }
 
 // The whole words of the run in place; the last few bytes, less than a word, in a copy padded
-// with NULs, which hold no line end.
+// with NULs, which hold no line end. Nothing when the steps watch for a NUL or a 26 and one
+// stands in the run.
 template <typename Steps>
-RunTally tally(std::string_view run, Steps& steps) {
+std::optional<RunTally> tally(std::string_view run, Steps& steps) {
     static const Words<Steps> words = bestWords<Steps>();
     const char* const bytes = run.data();
     const char* const end = bytes + run.size();
@@ -234,10 +277,15 @@ RunTally tally(std::string_view run, Steps& steps) {
     words(bytes, bytes, whole, end, t, steps);
     const std::size_t rest = run.size() % 64;
     if (rest > 0) {
+        // The padding's NULs are none of the run's.
         char tail[64] = {};
         std::memcpy(tail, bytes + 64 * whole, rest);
-        words(bytes + 64 * whole, tail, 1, end, t, steps);
+        Tally last = t;
+        words(bytes + 64 * whole, tail, 1, end, last, steps);
+        if constexpr (Steps::watchesNulAndEof) last.nulOrEof = t.nulOrEof | (last.nulOrEof & ((std::uint64_t{1} << rest) - 1));
+        t = last;
     }
+    if (t.nulOrEof != 0) return std::nullopt;
     RunTally result;
     result.ends.crLf = t.crLf;
     result.ends.cr = t.cr - t.crLf;
@@ -252,32 +300,46 @@ RunTally tally(std::string_view run, Steps& steps) {
     return result;
 }
 
+template <typename Steps, bool watch>
+using Maybe = std::conditional_t<watch, Watching<Steps>, Steps>;
+
+// The data lines, with the followed columns' hits added only for a run counted to its end.
+template <bool watch>
+std::optional<RunTally> tallyData(std::string_view run, ColumnCensus::Followed& followed) {
+    if (followed.areaCount + followed.stateCount == 0) {
+        Maybe<NonEmptySteps, watch> none;
+        return tally(run, none);
+    }
+    std::optional<RunTally> result;
+    ColumnCensus::Followed counted = followed;
+    const char* lastStart = nullptr;
+    if (followed.areaCount <= 1 && followed.stateCount <= 1) {
+        Maybe<OneColumnEachSteps, watch> steps(run.data(), followed);
+        result = tally(run, steps);
+        if (followed.areaCount == 1) counted.areaHits[0] += steps.areaHits;
+        if (followed.stateCount == 1) counted.stateHits[0] += steps.stateHits;
+        lastStart = steps.lineStart;
+    } else {
+        Maybe<FollowedSteps, watch> steps{FollowedSteps{run.data(), &counted}};
+        result = tally(run, steps);
+        lastStart = steps.lineStart;
+    }
+    if (!result) return result;
+    const bool unended = !run.empty() && run.back() != lineBytes::carriageReturn && run.back() != lineBytes::lineFeed;
+    if (unended) counted.count(lastStart, static_cast<std::size_t>(run.data() + run.size() - lastStart));
+    followed = counted;
+    return result;
+}
+
 }  // namespace
 
 RunTally tallyLines(std::string_view run) {
     NoLineSteps none;
-    return tally(run, none);
+    return *tally(run, none);
 }
 
-RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed) {
-    const bool unended = !run.empty() && run.back() != lineBytes::carriageReturn && run.back() != lineBytes::lineFeed;
-    const char* lastStart = nullptr;
-    RunTally result;
-    if (followed.areaCount + followed.stateCount == 0) {
-        NonEmptySteps none;
-        return tally(run, none);
-    }
-    if (followed.areaCount <= 1 && followed.stateCount <= 1) {
-        OneColumnEachSteps steps(run.data(), followed);
-        result = tally(run, steps);
-        if (followed.areaCount == 1) followed.areaHits[0] += steps.areaHits;
-        if (followed.stateCount == 1) followed.stateHits[0] += steps.stateHits;
-        lastStart = steps.lineStart;
-    } else {
-        FollowedSteps steps{run.data(), &followed};
-        result = tally(run, steps);
-        lastStart = steps.lineStart;
-    }
-    if (unended) followed.count(lastStart, static_cast<std::size_t>(run.data() + run.size() - lastStart));
-    return result;
+RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed) { return *tallyData<false>(run, followed); }
+
+std::optional<RunTally> tallyShownDataLines(std::string_view run, ColumnCensus::Followed& followed) {
+    return tallyData<true>(run, followed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "check/column_census.h"
@@ -20,3 +21,7 @@ RunTally tallyLines(std::string_view run);
 // The same, and the non-empty lines, each of which is counted into the followed columns: the
 // only step a line costs.
 RunTally tallyDataLines(std::string_view run, ColumnCensus::Followed& followed);
+// The same for lines the reader has only shown (TextFile::peekLineRun), which it would not give
+// as they stand when a NUL or a character 26 is among them: nothing then, and `followed` is left
+// as it was.
+std::optional<RunTally> tallyShownDataLines(std::string_view run, ColumnCensus::Followed& followed);

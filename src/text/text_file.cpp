@@ -199,3 +199,27 @@ std::string_view TextFile::readLineRun() {
         return {lineFrom, static_cast<std::size_t>(last + 1 - lineFrom)};
     }
 }
+
+std::string_view TextFile::peekLineRun() {
+    peeked_ = 0;
+    if (atEnd()) return {};  // as for readLineRun: the next byte is text or a line end
+    // Bytes from pos_ up to here hold no line end: a long line is scanned once.
+    std::size_t scanned = 0;
+    for (;;) {
+        const std::string_view view(buffer_.get() + pos_, end_ - pos_);
+        const std::size_t last = findLastLineEnd(view, scanned, view.size());
+        if (last != std::string_view::npos) {
+            peeked_ = last + 1;
+            return view.substr(0, peeked_);
+        }
+        scanned = view.size();
+        if (!fill()) return {};  // the file's last line, without a line end
+    }
+}
+
+void TextFile::takePeekedRun() {
+    if (peeked_ == 0) return;
+    pos_ += peeked_;
+    pendingCr_ = buffer_.get()[pos_ - 1] == carriageReturn;
+    peeked_ = 0;
+}

@@ -49,6 +49,13 @@ public:
     // alone, the NULs dropped, followed by an LF. Empty at the end of the file. The text stays
     // valid until the next read.
     std::string_view readLineRun();
+    // What readLineRun gives next when the lines in view hold no NUL and no character 26, for a
+    // scan that looks at every byte anyway and can find those itself: the whole lines in view,
+    // not yet read, the view moved on as for readLineRun until one ends. Empty at the end of
+    // the file, also when a last line without a line end is left. takePeekedRun reads them;
+    // otherwise (after a NUL or a 26 in them, or empty) readLineRun gives what follows.
+    std::string_view peekLineRun();
+    void takePeekedRun();
     void close();
     bool isOpen() const { return file_.isOpen(); }
     // From now on, count how the lines end: a report of the file wants it, the search does not
@@ -84,5 +91,6 @@ private:
     std::string oneLine_;     // a line the run could not give straight from the buffer
     bool countingEnds_ = false;
     bool copiedLineEnd_ = false;  // the last run was a copied line: its LF is counted already
+    std::size_t peeked_ = 0;      // the bytes peekLineRun showed
     LineEndCounts lineEnds_;
 };

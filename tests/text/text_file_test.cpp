@@ -128,7 +128,8 @@ std::vector<std::string> linesOfRun(std::string_view run) {
 }
 
 // Reading in runs gives exactly the lines that reading line by line gives, wherever the blocks
-// of the file end: within a line, between a CR and its LF, among NULs, right before a 26.
+// of the file end: within a line, between a CR and its LF, among NULs, right before a 26; so
+// does taking the lines in view as shown wherever they hold neither.
 TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
     std::vector<std::string> files = {
         "",
@@ -172,6 +173,24 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
             }
             EXPECT_TRUE(file.atEnd());
             ASSERT_EQ(byRun, byLine);
+        }
+        // Shown lines taken when they hold no NUL and no 26, and read as runs when they do.
+        for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
+            SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block) + ", shown first");
+            TextFile file(path, nullptr, block);
+            std::vector<std::string> byShown;
+            for (;;) {
+                std::string_view run = file.peekLineRun();
+                if (!run.empty() && run.find_first_of("\0\x1a"s) == std::string_view::npos) {
+                    file.takePeekedRun();
+                } else {
+                    run = file.readLineRun();
+                    if (run.empty()) break;
+                }
+                for (std::string& line : linesOfRun(run)) byShown.push_back(std::move(line));
+            }
+            EXPECT_TRUE(file.atEnd());
+            ASSERT_EQ(byShown, byLine);
         }
     }
 }
