@@ -21,7 +21,8 @@ void endLine(Door& door);
 // and CR LF: a remote session with no page to count and no local screen to draw. Many lines may
 // then go at once, in that form, through putLinesAtOnce.
 bool linesGoAtOnce(const Door& door);
-// What setCyan has sent before every text: the caller's colour sequence, or nothing.
+// What putText sends before every text once setCyan has run: the caller's colour sequence, or
+// nothing.
 std::string_view cyanPrefix(const Door& door);
 // What setCyan and putLine for each of these lines would do, where linesGoAtOnce: `lines` are
 // whole lines, each sent as putLine sends it.
