@@ -197,22 +197,20 @@ __attribute__((target("avx2"))) inline std::uint64_t bits(__m256i hits) {
     return std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(hits))};
 }
 
+// NUL and 26 watched as for AVX-512 below.
 template <bool watch>
-__attribute__((target("avx2"))) inline EndMasks endMasksAvx2(const char* p) {
+__attribute__((target("avx2"))) inline EndMasks endMasksAvx2(const char* p, __m256i& least) {
     const __m256i cr = _mm256_set1_epi8(lineBytes::carriageReturn);
     const __m256i lf = _mm256_set1_epi8(lineBytes::lineFeed);
     const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
     const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
-    EndMasks m{bits(_mm256_cmpeq_epi8(low, cr)) | bits(_mm256_cmpeq_epi8(high, cr)) << 32,
-               bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32, 0};
     if constexpr (watch) {
-        const __m256i nul = _mm256_setzero_si256();
         const __m256i eof = _mm256_set1_epi8(lineBytes::endOfFile);
-        // Any of them will do: which bytes they are is left to the reader.
-        m.nulOrEof = bits(_mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(low, nul), _mm256_cmpeq_epi8(low, eof)),
-                                          _mm256_or_si256(_mm256_cmpeq_epi8(high, nul), _mm256_cmpeq_epi8(high, eof))));
+        least = _mm256_min_epu8(least, _mm256_min_epu8(_mm256_min_epu8(low, _mm256_xor_si256(low, eof)),
+                                                       _mm256_min_epu8(high, _mm256_xor_si256(high, eof))));
     }
-    return m;
+    return {bits(_mm256_cmpeq_epi8(low, cr)) | bits(_mm256_cmpeq_epi8(high, cr)) << 32,
+            bits(_mm256_cmpeq_epi8(low, lf)) | bits(_mm256_cmpeq_epi8(high, lf)) << 32, 0};
 }
 
 template <typename Steps>
@@ -220,20 +218,24 @@ __attribute__((target("avx2,popcnt,bmi,bmi2"))) void wordsAvx2(const char* p, co
                                                                 const char* end, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(from), p, end, t, s);
+    __m256i least = _mm256_set1_epi8(-1);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64)
+        tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(from, least), p, end, t, s);
+    if constexpr (Steps::watchesNulAndEof) t.nulOrEof |= bits(_mm256_cmpeq_epi8(least, _mm256_setzero_si256()));
     tally = t;
     steps = s;
 }
 
+// A NUL or a 26 is watched for in a vector of the least bytes seen, each also taken XOR 26:
+// a zero there at the end means one of them stood somewhere. That costs less than masks of
+// their own in every word, and which bytes they are is left to the reader.
 template <bool watch>
-__attribute__((target("avx512bw"))) inline EndMasks endMasksAvx512(const char* p) {
+__attribute__((target("avx512bw"))) inline EndMasks endMasksAvx512(const char* p, __m512i& least) {
     const __m512i v = _mm512_loadu_si512(p);
-    EndMasks m{_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::carriageReturn)),
-               _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::lineFeed)), 0};
     if constexpr (watch)
-        m.nulOrEof = _mm512_cmpeq_epi8_mask(v, _mm512_setzero_si512()) |
-                     _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::endOfFile));
-    return m;
+        least = _mm512_min_epu8(least, _mm512_min_epu8(v, _mm512_xor_si512(v, _mm512_set1_epi8(lineBytes::endOfFile))));
+    return {_mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::carriageReturn)),
+            _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(lineBytes::lineFeed)), 0};
 }
 
 template <typename Steps>
@@ -242,7 +244,10 @@ __attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char*
                                                                       Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(from), p, end, t, s);
+    __m512i least = _mm512_set1_epi8(-1);
+    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64)
+        tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(from, least), p, end, t, s);
+    if constexpr (Steps::watchesNulAndEof) t.nulOrEof |= _mm512_cmpeq_epi8_mask(least, _mm512_setzero_si512());
     tally = t;
     steps = s;
 }
@@ -265,8 +270,8 @@ Words<Steps> bestWords() {
 }
 
 // The whole words of the run in place; the last few bytes, less than a word, in a copy padded
-// with NULs, which hold no line end. Nothing when the steps watch for a NUL or a 26 and one
-// stands in the run.
+// with blanks, which are neither line ends nor bytes the reader drops. Nothing when the steps
+// watch for a NUL or a 26 and one stands in the run.
 template <typename Steps>
 std::optional<RunTally> tally(std::string_view run, Steps& steps) {
     static const Words<Steps> words = bestWords<Steps>();
@@ -277,13 +282,10 @@ std::optional<RunTally> tally(std::string_view run, Steps& steps) {
     words(bytes, bytes, whole, end, t, steps);
     const std::size_t rest = run.size() % 64;
     if (rest > 0) {
-        // The padding's NULs are none of the run's.
-        char tail[64] = {};
+        char tail[64];
+        std::memset(tail, ' ', sizeof tail);
         std::memcpy(tail, bytes + 64 * whole, rest);
-        Tally last = t;
-        words(bytes + 64 * whole, tail, 1, end, last, steps);
-        if constexpr (Steps::watchesNulAndEof) last.nulOrEof = t.nulOrEof | (last.nulOrEof & ((std::uint64_t{1} << rest) - 1));
-        t = last;
+        words(bytes + 64 * whole, tail, 1, end, t, steps);
     }
     if (t.nulOrEof != 0) return std::nullopt;
     RunTally result;

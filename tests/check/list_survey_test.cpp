@@ -61,7 +61,7 @@ TEST(SurveyList, DividesTheListAsTheSearchDoes) {
 // columns, with every shape a line can take there: all three line ends, empty lines, lines that
 // end before a column or inside a code, NULs, a line many blocks long, and a character 26 with
 // text after it.
-std::string longList() {
+std::string longList(std::size_t blanksBeforeEof = 0, bool nuls = true) {
     const std::string board = "201-555-0100  Board name here          Town          NJ  V34";
     std::string list = "Title\r\nLegend\r\n-----\r\n";
     std::uint64_t seed = 88172645463325252ULL;
@@ -78,7 +78,9 @@ std::string longList() {
             case 0:
             case 6: line.clear(); break;
             case 1: line.resize(next() % board.size()); break;  // ends before a column, or inside a code
-            case 2: line.insert(next() % line.size(), std::string(1 + next() % 3, '\0')); break;
+            case 2:
+                if (nuls) line.insert(next() % line.size(), std::string(1 + next() % 3, '\0'));
+                break;
             case 3: line[next() % line.size()] = static_cast<char>('A' + next() % 26); break;
             case 4: line[next() % line.size()] = static_cast<char>('0' + next() % 10); break;
             case 5: line.replace(0, 3, "2O1"); break;
@@ -88,7 +90,8 @@ std::string longList() {
         list += line;
         list += ends[next() % 3];
     }
-    return list + std::string("201-555-0199  after the end\x1a") + board + "\r\n";
+    return list + "201-555-0199  after the end" + std::string(blanksBeforeEof, ' ') + "\x1a" + board + "\r\n" + board +
+           "\r\n";
 }
 
 // What the survey should find, taken line by line with the door's reader and the plain rules of
@@ -159,6 +162,30 @@ TEST(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
                 }
             }
         }
+    }
+}
+
+// The character 26 of the list at every place within 64 bytes, so that it falls on every byte
+// of a word the survey looks at; no NUL comes before it, so that the lines before it are
+// counted as the reader shows them.
+TEST(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
+    TempDir dir;
+    const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
+    for (std::size_t shift = 0; shift < 64; ++shift) {
+        const std::string path = dir.write("L.LST", longList(shift, false));
+        const LineByLine expected = readLineByLine(path, entry);
+        TextFile lineByLine(path);
+        lineByLine.countLineEnds();
+        while (!lineByLine.atEnd()) lineByLine.readTextLine();
+        TextFile file(path);
+        const ListSurvey survey = surveyList(file, entry);
+        EXPECT_EQ(survey.lines, expected.lines) << "shifted by " << shift;
+        EXPECT_EQ(survey.lineEnds.crLf, lineByLine.lineEnds().crLf) << "shifted by " << shift;
+        EXPECT_EQ(survey.lineEnds.cr, lineByLine.lineEnds().cr) << "shifted by " << shift;
+        EXPECT_EQ(survey.lineEnds.lf, lineByLine.lineEnds().lf) << "shifted by " << shift;
+        EXPECT_EQ(survey.dataLines, expected.dataLines) << "shifted by " << shift;
+        EXPECT_EQ(survey.columns.areaLinesAt(1), expected.area[0]) << "shifted by " << shift;
+        EXPECT_EQ(survey.columns.stateLinesAt(54), expected.state[53]) << "shifted by " << shift;
     }
 }
 
