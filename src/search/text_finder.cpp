@@ -5,6 +5,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -150,48 +153,115 @@ TextFinder::LineLook TextFinder::lookAtLine(std::string_view text, std::size_t f
     return {npos, i};
 }
 
-TextFinder::Stretch TextFinder::crLfLinesHolding(std::string_view text, std::size_t from) const {
-    const std::size_t n = word_.size();
-    Stretch stretch{from, 0};
 #if defined(__SSE2__)
-    if (n == 0 || nowhere_) return stretch;
-    const char* const p = text.data();
-    const std::size_t size = text.size();
+// Whether the word stands in [from, end), a line that holds no line end, with at least sixteen
+// bytes of text after `end` for the sixteen-byte looks.
+inline __attribute__((always_inline)) bool TextFinder::lineHolds(const char* p, std::size_t from,
+                                                                 std::size_t end) const {
+    const std::size_t n = word_.size();
+    if (end - from < n) return false;
+    const std::size_t lastStart = end - n;
     const __m128i firstFold = load(firstFolds_);
     const __m128i firstValue = load(firstValues_);
     const __m128i lastFold = load(lastFolds_);
     const __m128i lastValue = load(lastValues_);
-    for (;;) {
-        // The word, sixteen starts at a time, before the line's end; the line's end after it.
+    for (std::size_t j = from; j <= lastStart; j += 16) {
+        unsigned hits = mask(_mm_and_si128(lanesMatching(p + j, firstFold, firstValue),
+                                           lanesMatching(p + j + n - 1, lastFold, lastValue)));
+        if (lastStart - j < 15) hits &= (2u << (lastStart - j)) - 1;
+        for (; hits != 0; hits &= hits - 1) {
+            if (standsAt(p + j + static_cast<std::size_t>(__builtin_ctz(hits)), p + end + 16)) return true;
+        }
+    }
+    return false;
+}
+
+// The lines that end in the sixty-four bytes from `i`, whose CRs and LFs are the bits of `crs`
+// and `lfs`, taken into the stretch; false at the first that does not hold the word or end in
+// CR LF. `carried` is the LF of a CR LF split between two chunks, at bit 0.
+inline __attribute__((always_inline)) bool TextFinder::takeChunk(const char* p, std::size_t size, std::size_t i,
+                                                                 std::uint64_t crs, std::uint64_t lfs,
+                                                                 std::uint64_t& carried, Stretch& stretch) const {
+    std::uint64_t ends = (crs | lfs) & ~carried;
+    carried = 0;
+    for (; ends != 0; ends &= ends - 1) {
+        const int e = __builtin_ctzll(ends);
+        const std::size_t end = i + static_cast<std::size_t>(e);
         // Near the end of the text the line is left to lookAtLine.
-        std::size_t i = stretch.end;
-        std::size_t hit = npos;
-        unsigned ends = 0;
-        for (; i + n + 15 <= size; i += 16) {
-            ends = lineEndLanes(p + i);
-            unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
-                                               lanesMatching(p + i + n - 1, lastFold, lastValue)));
-            if (ends != 0) hits &= (ends & (0u - ends)) - 1;
-            for (; hits != 0 && hit == npos; hits &= hits - 1) {
-                const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
-                if (standsAt(p + at, p + size)) hit = at;
-            }
-            if (hit != npos || ends != 0) break;
-        }
-        if (hit == npos) return stretch;
-        while (ends == 0) {
-            i += 16;
-            if (i + 16 > size) return stretch;
-            ends = lineEndLanes(p + i);
-        }
-        const std::size_t end = i + static_cast<std::size_t>(__builtin_ctz(ends));
-        if (end + 1 >= size || p[end] != '\r' || p[end + 1] != '\n') return stretch;
+        if (end + 16 > size) return false;
+        const bool crLf = (crs >> e & 1) != 0 && (e < 63 ? (lfs >> (e + 1) & 1) != 0 : p[end + 1] == '\n');
+        if (!crLf || !lineHolds(p, stretch.end, end)) return false;
         stretch.end = end + 2;
         ++stretch.lines;
+        if (e < 63) {
+            ends &= ~(std::uint64_t{1} << (e + 1));
+        } else {
+            carried = 1;
+        }
+    }
+    return true;
+}
+#endif
+
+// The line ends are found sixty-four bytes at a time, from masks that need no line's end to be
+// known first; then each line is looked through for the word from its start. So no load waits
+// for where the line before ended, and the processor runs ahead from line to line.
+TextFinder::Stretch TextFinder::crLfLinesHoldingNarrow(std::string_view text, std::size_t from) const {
+    Stretch stretch{from, 0};
+#if defined(__SSE2__)
+    if (word_.empty() || nowhere_) return stretch;
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    std::uint64_t carried = 0;
+    for (std::size_t i = from; i + 64 <= size; i += 64) {
+        std::uint64_t crs = 0;
+        std::uint64_t lfs = 0;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = load(p + i + 16 * k);
+            crs |= std::uint64_t{mask(_mm_cmpeq_epi8(v, cr))} << (16 * k);
+            lfs |= std::uint64_t{mask(_mm_cmpeq_epi8(v, lf))} << (16 * k);
+        }
+        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) break;
     }
 #else
     static_cast<void>(text);
-    static_cast<void>(n);
-    return stretch;
 #endif
+    return stretch;
+}
+
+#if defined(__x86_64__)
+namespace {
+std::uint64_t lanes32(__m256i matches) __attribute__((target("avx2")));
+std::uint64_t lanes32(__m256i matches) { return static_cast<std::uint32_t>(_mm256_movemask_epi8(matches)); }
+}  // namespace
+
+// The same with thirty-two bytes a step, where the processor has them.
+__attribute__((target("avx2"))) TextFinder::Stretch TextFinder::crLfLinesHoldingWide(std::string_view text,
+                                                                                      std::size_t from) const {
+    Stretch stretch{from, 0};
+    if (word_.empty() || nowhere_) return stretch;
+    const char* const p = text.data();
+    const std::size_t size = text.size();
+    const __m256i cr = _mm256_set1_epi8('\r');
+    const __m256i lf = _mm256_set1_epi8('\n');
+    std::uint64_t carried = 0;
+    for (std::size_t i = from; i + 64 <= size; i += 64) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        const std::uint64_t crs = lanes32(_mm256_cmpeq_epi8(low, cr)) | lanes32(_mm256_cmpeq_epi8(high, cr)) << 32;
+        const std::uint64_t lfs = lanes32(_mm256_cmpeq_epi8(low, lf)) | lanes32(_mm256_cmpeq_epi8(high, lf)) << 32;
+        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) break;
+    }
+    return stretch;
+}
+#endif
+
+TextFinder::Stretch TextFinder::crLfLinesHolding(std::string_view text, std::size_t from) const {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return crLfLinesHoldingWide(text, from);
+#endif
+    return crLfLinesHoldingNarrow(text, from);
 }

@@ -41,6 +41,9 @@ public:
         std::size_t lines;
     };
     Stretch crLfLinesHolding(std::string_view text, std::size_t from) const;
+    // The same in sixteen-byte steps whatever the processor offers, against which the wider
+    // steps that crLfLinesHolding takes where it can are checked.
+    Stretch crLfLinesHoldingNarrow(std::string_view text, std::size_t from) const;
 
 private:
     // How one byte of the word is recognised: the text's byte, or-ed with `fold` (bit 5 for a
@@ -54,6 +57,10 @@ private:
     };
     ByteTest byteTest(char wordByte) const;
     bool standsAt(const char* p, const char* end) const;
+    bool lineHolds(const char* p, std::size_t from, std::size_t end) const;
+    bool takeChunk(const char* p, std::size_t size, std::size_t i, std::uint64_t crs, std::uint64_t lfs,
+                   std::uint64_t& carried, Stretch& stretch) const;
+    Stretch crLfLinesHoldingWide(std::string_view text, std::size_t from) const;
 
     std::string word_;
     bool folded_;

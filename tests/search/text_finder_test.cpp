@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,9 @@ std::size_t reference(std::string text, const std::string& word, std::size_t fro
     return text.find(word, from);
 }
 
-// Where line `count` starts, every line before it ending in CR LF.
-std::size_t lineStartAfter(const std::string& text, std::size_t count) {
-    std::size_t at = 0;
+// Where the line `count` lines after the one at `from` starts, every line between ending in CR LF.
+std::size_t lineStartAfter(const std::string& text, std::size_t from, std::size_t count) {
+    std::size_t at = from;
     for (std::size_t i = 0; i < count; ++i) at = text.find("\r\n", at) + 2;
     return at;
 }
@@ -141,19 +142,24 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
     int longStretches = 0;
     for (int round = 0; round < 5000; ++round) {
         const std::string word = round % 3 == 0 ? "Q" : round % 3 == 1 ? "QUA" : "QUAQUAQUAQUAQUAQUAQ";
-        std::string text;
+        // Lines that are not looked at come first, so the stretch starts anywhere in the text.
+        std::string text(next() % 70, 'q');
+        text += "\r\n";
+        const std::size_t from = text.size();
         const std::size_t lines = 1 + next() % 8;
         for (std::size_t l = 0; l < lines; ++l) {
             std::string line(next() % 60, '.');
             for (char& c : line) c = ".aqu"[next() % 4];
             if (next() % 5 != 0 && line.size() >= word.size()) {
                 const std::size_t at = next() % (line.size() - word.size() + 1);
-                for (std::size_t k = 0; k < word.size(); ++k) line[at + k] = next() % 2 ? word[k] : static_cast<char>(word[k] | 0x20);
+                for (std::size_t k = 0; k < word.size(); ++k) {
+                    line[at + k] = next() % 2 ? word[k] : static_cast<char>(word[k] | 0x20);
+                }
             }
             text += line + (l + 1 == lines ? ends[next() % ends.size()] : ends[next() % (ends.size() - 1)]);
         }
         // The walk: each line from the start, as long as it holds the word and ends in CR LF.
-        std::size_t end = 0;
+        std::size_t end = from;
         std::size_t taken = 0;
         for (;;) {
             const std::size_t lineEnd = std::min(text.find_first_of("\r\n", end), text.size());
@@ -162,16 +168,29 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
             end = lineEnd + 2;
             ++taken;
         }
-        const TextFinder::Stretch stretch = TextFinder(word).crLfLinesHolding(text, 0);
-        // Near the end of the text a line may be left to lookAtLine: never one too many.
-        ASSERT_LE(stretch.lines, taken) << text;
-        ASSERT_EQ(stretch.end, lineStartAfter(text, stretch.lines)) << text;
-        if (text.size() - end >= 80) {
-            ASSERT_EQ(stretch.lines, taken) << text;
+        const TextFinder finder(word);
+        // The steps the processor allows, and sixteen-byte steps, whatever it allows.
+        const TextFinder::Stretch stretches[] = {finder.crLfLinesHolding(text, from),
+                                                 finder.crLfLinesHoldingNarrow(text, from)};
+        for (const TextFinder::Stretch& stretch : stretches) {
+            // Near the end of the text a line may be left to lookAtLine: never one too many.
+            ASSERT_LE(stretch.lines, taken) << text;
+            ASSERT_EQ(stretch.end, lineStartAfter(text, from, stretch.lines)) << text;
+            if (text.size() - end >= 80) {
+                ASSERT_EQ(stretch.lines, taken) << text;
+            }
         }
         if (taken >= 3) ++longStretches;
     }
     EXPECT_GT(longStretches, 500);
+    // A CR as the very last byte of sixty-four: nothing past the text is looked at (under ASan,
+    // an exact allocation shows it).
+    const std::unique_ptr<char[]> exact(new char[64]);
+    std::fill_n(exact.get(), 64, 'q');
+    exact[63] = '\r';
+    const std::string_view text(exact.get(), 64);
+    EXPECT_EQ(TextFinder("Q").crLfLinesHolding(text, 0).lines, 0u);
+    EXPECT_EQ(TextFinder("Q").crLfLinesHoldingNarrow(text, 0).lines, 0u);
 }
 
 }  // namespace
