@@ -108,7 +108,7 @@ struct Watching : Steps {
 // ends at a CR, or at an LF that no CR comes just before; it is empty when the byte before its
 // end is a CR or an LF too, or the run starts with its end.
 template <typename Steps>
-__attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, const char* end, Tally& t, Steps& steps) {
+__attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, Tally& t, Steps& steps) {
     const std::uint64_t crBefore = m.cr << 1 | t.crBefore;
     const std::uint64_t lfOfCrLf = m.lf & crBefore;
     const std::uint64_t ends = m.cr | (m.lf & ~crBefore);
@@ -120,10 +120,10 @@ __attribute__((always_inline)) inline void tallyWord(EndMasks m, const char* p, 
     if constexpr (Steps::countsNonEmpty && !Steps::walksLines)
         t.nonEmpty += static_cast<std::uint64_t>(__builtin_popcountll(ends & ~endBefore));
     if constexpr (Steps::walksLines) {
-        // A CR whose LF is the next byte: the next line starts a byte later. The byte after the
-        // word is looked at only for a CR in its last byte.
-        const bool lfNext = (m.cr >> 63) != 0 && end - p > 64 && p[64] == lineBytes::lineFeed;
-        const std::uint64_t pairedCr = lfOfCrLf >> 1 | std::uint64_t{lfNext} << 63;
+        // After a CR whose LF is the next byte, the next line starts a byte later; when that LF
+        // opens this word, the start that the word before set moves on now.
+        const std::uint64_t pairedCr = lfOfCrLf >> 1;
+        steps.lineStart += lfOfCrLf & 1;
         for (std::uint64_t e = ends; e != 0; e &= e - 1) {
             const auto at = static_cast<unsigned>(__builtin_ctzll(e));
             t.empty += p + at == steps.lineStart;
@@ -147,14 +147,15 @@ EndMasks endMasksPlain(const char* p) {
     return m;
 }
 
-// Each of these tallies `words` words from p, or one word masked from `from` in place of p.
-// The tallies are kept in locals: updated through the references, every word would wait on
-// the store of the one before.
+// Each of these tallies the words from p to stop and then, when there is a tail, the word at
+// stop with its masks made from the tail. The tallies are kept in locals: updated through the
+// references, every word would wait on the store of the one before.
 template <typename Steps>
-void wordsPlain(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
+void wordsPlain(const char* p, const char* stop, const char* tail, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksPlain<Steps::watchesNulAndEof>(from), p, end, t, s);
+    for (; p != stop; p += 64) tallyWord(endMasksPlain<Steps::watchesNulAndEof>(p), p, t, s);
+    if (tail != nullptr) tallyWord(endMasksPlain<Steps::watchesNulAndEof>(tail), p, t, s);
     tally = t;
     steps = s;
 }
@@ -180,10 +181,11 @@ inline EndMasks endMasksSse2(const char* p) {
 }
 
 template <typename Steps>
-void wordsSse2(const char* p, const char* from, std::size_t words, const char* end, Tally& tally, Steps& steps) {
+void wordsSse2(const char* p, const char* stop, const char* tail, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64) tallyWord(endMasksSse2<Steps::watchesNulAndEof>(from), p, end, t, s);
+    for (; p != stop; p += 64) tallyWord(endMasksSse2<Steps::watchesNulAndEof>(p), p, t, s);
+    if (tail != nullptr) tallyWord(endMasksSse2<Steps::watchesNulAndEof>(tail), p, t, s);
     tally = t;
     steps = s;
 }
@@ -214,13 +216,12 @@ __attribute__((target("avx2"))) inline EndMasks endMasksAvx2(const char* p, __m2
 }
 
 template <typename Steps>
-__attribute__((target("avx2,popcnt,bmi,bmi2"))) void wordsAvx2(const char* p, const char* from, std::size_t words,
-                                                                const char* end, Tally& tally, Steps& steps) {
+__attribute__((target("avx2,popcnt,bmi,bmi2"))) void wordsAvx2(const char* p, const char* stop, const char* tail, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
     __m256i least = _mm256_set1_epi8(-1);
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64)
-        tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(from, least), p, end, t, s);
+    for (; p != stop; p += 64) tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(p, least), p, t, s);
+    if (tail != nullptr) tallyWord(endMasksAvx2<Steps::watchesNulAndEof>(tail, least), p, t, s);
     if constexpr (Steps::watchesNulAndEof) t.nulOrEof |= bits(_mm256_cmpeq_epi8(least, _mm256_setzero_si256()));
     tally = t;
     steps = s;
@@ -239,14 +240,12 @@ __attribute__((target("avx512bw"))) inline EndMasks endMasksAvx512(const char* p
 }
 
 template <typename Steps>
-__attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char* p, const char* from,
-                                                                      std::size_t words, const char* end, Tally& tally,
-                                                                      Steps& steps) {
+__attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char* p, const char* stop, const char* tail, Tally& tally, Steps& steps) {
     Tally t = tally;
     Steps s = steps;
     __m512i least = _mm512_set1_epi8(-1);
-    for (std::size_t w = 0; w < words; ++w, p += 64, from += 64)
-        tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(from, least), p, end, t, s);
+    for (; p != stop; p += 64) tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(p, least), p, t, s);
+    if (tail != nullptr) tallyWord(endMasksAvx512<Steps::watchesNulAndEof>(tail, least), p, t, s);
     if constexpr (Steps::watchesNulAndEof) t.nulOrEof |= _mm512_cmpeq_epi8_mask(least, _mm512_setzero_si512());
     tally = t;
     steps = s;
@@ -254,7 +253,7 @@ __attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char*
 #endif
 
 template <typename Steps>
-using Words = void (*)(const char*, const char*, std::size_t, const char*, Tally&, Steps&);
+using Words = void (*)(const char*, const char*, const char*, Tally&, Steps&);
 
 template <typename Steps>
 Words<Steps> bestWords() {
@@ -279,14 +278,13 @@ std::optional<RunTally> tally(std::string_view run, Steps& steps) {
     const char* const end = bytes + run.size();
     const std::size_t whole = run.size() / 64;
     Tally t;
-    words(bytes, bytes, whole, end, t, steps);
     const std::size_t rest = run.size() % 64;
+    char tail[64];
     if (rest > 0) {
-        char tail[64];
         std::memset(tail, ' ', sizeof tail);
         std::memcpy(tail, bytes + 64 * whole, rest);
-        words(bytes + 64 * whole, tail, 1, end, t, steps);
     }
+    words(bytes, bytes + 64 * whole, rest > 0 ? tail : nullptr, t, steps);
     if (t.nulOrEof != 0) return std::nullopt;
     RunTally result;
     result.ends.crLf = t.crLf;
