@@ -25,8 +25,6 @@ namespace {
 constexpr std::string_view endOfSearchText = "  End of search - [SPACE BAR] for menu";
 constexpr std::string_view noMatchesText = "  No matches found - [SPACE BAR] for menu";
 constexpr std::size_t npos = std::string_view::npos;
-// A longer line goes out by itself rather than be copied to be gathered.
-constexpr std::size_t gatheredLineLimit = 4096;
 
 bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != npos; }
 

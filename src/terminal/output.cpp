@@ -44,9 +44,6 @@ void lineEnded(Door& door) {
     countLine(door);
 }
 
-// Longer lines go as they are, in two kit calls, rather than be copied.
-constexpr std::size_t gatheredLineLimit = 4096;
-
 }  // namespace
 
 void setGreen(Door& door) { preset(door, 10, door.term.ansiGreen); }

@@ -3,6 +3,7 @@
 // wait, and the caller's line (the kit calls that raise CarrierLost, the interrupt check). It
 // reaches the platform only through Host and makes no system call; it knows no menu or session.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +18,8 @@ void setWhite(Door& door);
 void putText(Door& door, std::string_view outText);
 void putLine(Door& door, std::string_view outText);
 void endLine(Door& door);
+// A line longer than this goes out as it is rather than be copied to be gathered with others.
+inline constexpr std::size_t gatheredLineLimit = 4096;
 // True when setCyan and putLine for a line do nothing but send the caller cyanPrefix, the line
 // and CR LF: a remote session with no page to count and no local screen to draw. Many lines may
 // then go at once, in that form, through putLinesAtOnce.
