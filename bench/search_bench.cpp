@@ -9,12 +9,14 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -66,12 +68,13 @@ public:
     void flush(const Console&) override {}
 };
 
-// Counts what a search sends: each shown line goes out as its text, then CR LF on its own.
+// Counts what a search sends: the lines, by their CR LF, and the longest of them. A text may
+// hold many lines or part of one, as the door gathers them.
 class DiscardingCaller : public SerialKit {
 public:
     std::uint64_t bytesSent = 0;
     std::uint64_t lineEnds = 0;
-    std::size_t longestText = 0;
+    std::size_t longestText = 0;  // the longest line, without its CR LF
 
     void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
                  std::int16_t, std::int16_t) override {}
@@ -79,8 +82,23 @@ public:
     void comFlushInput() override {}
     void comSendText(std::string_view text) override {
         bytesSent += text.size();
-        if (text == "\r\n") ++lineEnds;
-        if (text.size() > longestText) longestText = text.size();
+        for (std::size_t from = 0; from < text.size();) {
+            const void* found = std::memchr(text.data() + from, '\n', text.size() - from);
+            if (found == nullptr) {
+                lineSoFar_ += text.size() - from;
+                break;
+            }
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+            const std::size_t line = lineSoFar_ + (at - from);
+            const bool afterCr = at > 0 ? text[at - 1] == '\r' : lastByte_ == '\r';
+            if (afterCr) {
+                ++lineEnds;
+                longestText = std::max(longestText, line - 1);
+            }
+            lineSoFar_ = 0;
+            from = at + 1;
+        }
+        if (!text.empty()) lastByte_ = text.back();
     }
     void comSendPending() override {}
     void comCheckCarrier() override {}
@@ -93,6 +111,10 @@ public:
     std::string comIdentification() override { return "bench"; }
     bool takeCarrierLoss() override { return false; }
     int waitHandle() const override { return -1; }
+
+private:
+    std::size_t lineSoFar_ = 0;  // bytes of the line under way, sent in earlier texts
+    char lastByte_ = 0;
 };
 
 constexpr int headerLineCount = 10;
@@ -262,11 +284,18 @@ private:
     std::string chunk_;
 };
 
+// A non-blocking descriptor (the FIFO that a child reads) waits for room, but not for ever: a
+// child that stopped reading must not hang the bench.
 void writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR) continue;
+            if (errno == EAGAIN) {
+                pollfd room{fd, POLLOUT, 0};
+                if (::poll(&room, 1, 30'000) > 0) continue;
+                throw std::runtime_error("the reader of the FIFO stopped reading");
+            }
             throw std::runtime_error(std::string("write: ") + std::strerror(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -532,14 +561,16 @@ int main(int argc, char** argv) {
         fs::remove(dir / "SMALL.LST");
 
         // The gigabyte list never touches the disk: it is generated into a FIFO as the child reads it.
+        // The door reads a FIFO that has no writer when it opens it as empty, so the writer is
+        // there first: opened for reading and writing, which waits for no partner.
         const fs::path fifo = dir / "HUGE.LST";
         if (::mkfifo(fifo.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+        const int feedFd = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+        if (feedFd < 0) throw std::runtime_error("cannot open the FIFO");
         ListFigures huge;
         ProbeResult hugeProbe = runProbe(dir, "HUGE.LST", [&] {
-            int fd = ::open(fifo.c_str(), O_WRONLY);
-            if (fd < 0) throw std::runtime_error("cannot open the FIFO");
-            huge = writeList(fd, 1ULL << 30);
-            ::close(fd);
+            huge = writeList(feedFd, 1ULL << 30);
+            ::close(feedFd);
         });
         std::printf("  1 GiB list (FIFO)    %8ld KiB\n", hugeProbe.peakKib);
         checks.push_back({"1 GiB list: every rare line found", hugeProbe.matches == huge.rareLines});
