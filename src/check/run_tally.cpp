@@ -255,17 +255,40 @@ __attribute__((target("avx512bw,popcnt,bmi,bmi2"))) void wordsAvx512(const char*
 template <typename Steps>
 using Words = void (*)(const char*, const char*, const char*, Tally&, Steps&);
 
-template <typename Steps>
-Words<Steps> bestWords() {
+// Whether this build has the way and this processor its instructions.
+bool runs(TallyWidth width) {
+    switch (width) {
+        case TallyWidth::plain: return true;
+#if defined(__SSE2__)
+        case TallyWidth::sse2: return true;
+#endif
 #if defined(ZANDROFT_TALLY_WIDE)
-    if (__builtin_cpu_supports("avx512bw")) return wordsAvx512<Steps>;
-    if (__builtin_cpu_supports("avx2")) return wordsAvx2<Steps>;
+        case TallyWidth::avx2: return __builtin_cpu_supports("avx2");
+        case TallyWidth::avx512bw: return __builtin_cpu_supports("avx512bw");
+#endif
+        default: return false;
+    }
+}
+
+// The widest, chosen on the first tally; only useTallyWidth changes it. A load and a jump for
+// each run, which is many lines long.
+TallyWidth& widthInUse() {
+    static TallyWidth width = bestTallyWidth();
+    return width;
+}
+
+template <typename Steps>
+Words<Steps> wordsOf(TallyWidth width) {
+    switch (width) {
+#if defined(ZANDROFT_TALLY_WIDE)
+        case TallyWidth::avx512bw: return wordsAvx512<Steps>;
+        case TallyWidth::avx2: return wordsAvx2<Steps>;
 #endif
 #if defined(__SSE2__)
-    return wordsSse2<Steps>;
-#else
-    return wordsPlain<Steps>;
+        case TallyWidth::sse2: return wordsSse2<Steps>;
 #endif
+        default: return wordsPlain<Steps>;
+    }
 }
 
 // The whole words of the run in place; the last few bytes, less than a word, in a copy padded
@@ -273,7 +296,7 @@ Words<Steps> bestWords() {
 // watch for a NUL or a 26 and one stands in the run.
 template <typename Steps>
 std::optional<RunTally> tally(std::string_view run, Steps& steps) {
-    static const Words<Steps> words = bestWords<Steps>();
+    const Words<Steps> words = wordsOf<Steps>(widthInUse());
     const char* const bytes = run.data();
     const char* const end = bytes + run.size();
     const std::size_t whole = run.size() / 64;
@@ -332,6 +355,18 @@ std::optional<RunTally> tallyData(std::string_view run, ColumnCensus::Followed& 
 }
 
 }  // namespace
+
+TallyWidth bestTallyWidth() {
+    for (const TallyWidth width : {TallyWidth::avx512bw, TallyWidth::avx2, TallyWidth::sse2})
+        if (runs(width)) return width;
+    return TallyWidth::plain;
+}
+
+bool useTallyWidth(TallyWidth width) {
+    if (!runs(width)) return false;
+    widthInUse() = width;
+    return true;
+}
 
 RunTally tallyLines(std::string_view run) {
     NoLineSteps none;

@@ -16,6 +16,16 @@ struct RunTally {
     std::uint64_t nonEmptyLines = 0;
 };
 
+// The ways of looking at a run's bytes, from the narrowest: plain C++, then SSE2, AVX2 and
+// AVX-512BW registers. The program uses the widest its processor has, chosen once.
+enum class TallyWidth { plain, sse2, avx2, avx512bw };
+
+// The widest way this processor and this build can run.
+TallyWidth bestTallyWidth();
+// For tests and for comparing the ways: every tally from now on looks at the bytes `width`'s
+// way. False, with nothing changed, when this processor or this build cannot run it.
+bool useTallyWidth(TallyWidth width);
+
 // The lines and their ends; nonEmptyLines is left 0.
 RunTally tallyLines(std::string_view run);
 // The same, and the non-empty lines, each of which is counted into the followed columns: the

@@ -7,12 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "check/tally_width_test.h"
 #include "fakes/temp_dir.h"
 #include "records/door_config.h"
 #include "search/start_mark.h"
 #include "text/text_file.h"
 
 namespace {
+
+// The survey counts most lines with the line tally, so each test runs with every way of it.
+class SurveyList : public TallyWidthTest {};
 
 struct SurveyCase {
     const char* what;
@@ -25,7 +29,7 @@ struct SurveyCase {
 
 // The same answers whether the reader's blocks are large or cut lines, line ends and the mark
 // in pieces.
-TEST(SurveyList, DividesTheListAsTheSearchDoes) {
+TEST_P(SurveyList, DividesTheListAsTheSearchDoes) {
     const std::vector<SurveyCase> cases = {
         {"a plain list", "Title\r\nLegend\r\n-----\r\n201 a\r\n\r\n202 b\r\n", 1, "-----", 6, 3, 3, 2, 6, 0, 0},
         {"Linux line ends, no last line end", "T\n--\n201\n202", 1, "--", 4, 2, 2, 2, 0, 0, 3},
@@ -131,7 +135,7 @@ LineByLine readLineByLine(const std::string& path, const ListEntry& entry) {
 // Whether the columns are as configured (each counted alone after the first lines), off (the
 // promising ones counted with them) or not set, and whatever the blocks cut: a CR at the end of
 // one and its LF at the start of the next, a NUL or a 26 in a block, a line longer than many.
-TEST(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
+TEST_P(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
     TempDir dir;
     const std::string path = dir.write("L.LST", longList());
     struct Columns {
@@ -168,7 +172,7 @@ TEST(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
 // The character 26 of the list at every place within 64 bytes, so that it falls on every byte
 // of a word the survey looks at; no NUL comes before it, so that the lines before it are
 // counted as the reader shows them.
-TEST(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
+TEST_P(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
     TempDir dir;
     const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
     for (std::size_t shift = 0; shift < 64; ++shift) {
@@ -190,7 +194,7 @@ TEST(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
 }
 
 // The line ends of the same list, counted as the reader counts them line by line.
-TEST(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
+TEST_P(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
     TempDir dir;
     const std::string path = dir.write("L.LST", longList());
     TextFile lineByLine(path);
@@ -205,5 +209,7 @@ TEST(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
         EXPECT_EQ(survey.lineEnds.lf, lineByLine.lineEnds().lf) << "block " << block;
     }
 }
+
+INSTANTIATE_FOR_EVERY_TALLY_WIDTH(SurveyList);
 
 }  // namespace
