@@ -17,12 +17,10 @@
 #include <string>
 #include <string_view>
 
+#include "check/inert_host.h"
 #include "check/list_survey.h"
 #include "host/system_clock.h"
-#include "records/console_view.h"
 #include "records/door.h"
-#include "records/keyboard.h"
-#include "records/serial_kit.h"
 #include "search/list_scan.h"
 #include "text/letter_case.h"
 #include "text/text_file.h"
@@ -97,40 +95,17 @@ private:
 
 const ListEntry benchEntry{"Bench boards", "BOARDS.LST", headerLines, "-----", areaColumn, stateColumn};
 
-class NoKeyboard : public Keyboard {
-public:
-    std::string poll() override { return {}; }
-    void waitForInput(int, int) override {}
-};
-
-class NoView : public ConsoleView {
-public:
-    void update(const Console&) override {}
-    void flush(const Console&) override {}
-};
-
 // A caller who swallows what is shown and answers the end-of-search question with the space bar.
-class SwallowingCaller : public SerialKit {
+class SwallowingCaller : public InertKit {
 public:
-    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t, std::int16_t,
-                 std::int16_t) override {}
-    void comClose() override {}
-    void comFlushInput() override {}
-    void comSendText(std::string_view) override {}
-    void comSendPending() override {}
-    int comSendChar(std::uint8_t) override { return 1; }
     int comCharWaiting() override { return 1; }
-    void comCheckCarrier() override {}
     std::uint8_t comReadChar() override { return ' '; }
-    std::string comIdentification() override { return "bench"; }
-    bool takeCarrierLoss() override { return false; }
-    int waitHandle() const override { return -1; }
 };
 
 void keyWordSearch(const BoardList& list) {
     SystemClock clock;
-    NoKeyboard keyboard;
-    NoView view;
+    InertKeyboard keyboard;
+    InertView view;
     SwallowingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
     door.term.commPort = 1;

@@ -32,11 +32,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/inert_host.h"
 #include "records/clock.h"
-#include "records/console_view.h"
 #include "records/door.h"
-#include "records/keyboard.h"
-#include "records/serial_kit.h"
 #include "search/list_files.h"
 #include "search/list_scan.h"
 
@@ -56,30 +54,14 @@ public:
     void sleepFor(std::chrono::nanoseconds) override {}
 };
 
-class SilentKeyboard : public Keyboard {
-public:
-    std::string poll() override { return {}; }
-    void waitForInput(int, int) override {}
-};
-
-class NoView : public ConsoleView {
-public:
-    void update(const Console&) override {}
-    void flush(const Console&) override {}
-};
-
 // Counts what a search sends: the lines, by their CR LF, and the longest of them. A text may
 // hold many lines or part of one, as the door gathers them.
-class DiscardingCaller : public SerialKit {
+class DiscardingCaller : public InertKit {
 public:
     std::uint64_t bytesSent = 0;
     std::uint64_t lineEnds = 0;
     std::size_t longestText = 0;  // the longest line, without its CR LF
 
-    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
-                 std::int16_t, std::int16_t) override {}
-    void comClose() override {}
-    void comFlushInput() override {}
     void comSendText(std::string_view text) override {
         bytesSent += text.size();
         for (std::size_t from = 0; from < text.size();) {
@@ -100,17 +82,12 @@ public:
         }
         if (!text.empty()) lastByte_ = text.back();
     }
-    void comSendPending() override {}
-    void comCheckCarrier() override {}
     int comSendChar(std::uint8_t) override {
         ++bytesSent;
         return 1;
     }
     int comCharWaiting() override { return 1; }
     std::uint8_t comReadChar() override { return ' '; }
-    std::string comIdentification() override { return "bench"; }
-    bool takeCarrierLoss() override { return false; }
-    int waitHandle() const override { return -1; }
 
 private:
     std::size_t lineSoFar_ = 0;  // bytes of the line under way, sent in earlier texts
@@ -130,8 +107,8 @@ struct SearchResult {
 // One search of `fileName` (in the current directory), paging off, the caller side discarded.
 SearchResult searchOnce(const std::string& fileName, SearchMode mode, const std::string& text) {
     StillClock clock;
-    SilentKeyboard keyboard;
-    NoView view;
+    InertKeyboard keyboard;
+    InertView view;
     DiscardingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
     door.term.commPort = 1;

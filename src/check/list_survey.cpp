@@ -16,12 +16,6 @@ constexpr std::size_t npos = std::string_view::npos;
 // The lines of a run of whole lines, a CR LF counted once.
 std::uint64_t linesIn(std::string_view run) { return tallyLines(run).lines; }
 
-void addEnds(LineEndCounts& to, const LineEndCounts& ends) {
-    to.crLf += ends.crLf;
-    to.cr += ends.cr;
-    to.lf += ends.lf;
-}
-
 // Once the census follows its few columns and the samples are kept, the data lines are
 // counted from the run's bit masks, with one short step a line.
 bool settled(const ListSurvey& survey) {
@@ -35,7 +29,7 @@ void surveyRun(TextFile& file, std::string_view run, std::size_t dataFrom, ListS
     LineEndCounts ends;
     const RunTally before = tallyLines(run.substr(0, std::min(dataFrom, run.size())));
     survey.lines += before.lines;
-    addEnds(ends, before.ends);
+    ends += before.ends;
     std::string_view data = run.substr(std::min(dataFrom, run.size()));
     // The first data lines one at a time, for the census of every column and the samples.
     while (!data.empty() && !settled(survey)) {
@@ -57,7 +51,7 @@ void surveyRun(TextFile& file, std::string_view run, std::size_t dataFrom, ListS
         survey.columns.addHits(followed);
         survey.lines += rest.lines;
         survey.dataLines += rest.nonEmptyLines;
-        addEnds(ends, rest.ends);
+        ends += rest.ends;
     }
     file.addRunLineEnds(ends);
 }

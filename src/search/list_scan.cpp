@@ -160,12 +160,23 @@ private:
     bool show(std::string_view run, std::size_t from, std::size_t end) {
         door_.search.matchFound = true;
         ++door_.search.matchingLines;
-        // Most often when every line matches: the line follows the stretch held as the run holds it.
-        if (asIs_ && heldTo_ == from && gathered_.empty() && endsInCrLf(run, end)) {
-            heldTo_ = end + 2;
+        if (asIs_ && endsInCrLf(run, end)) {
+            // The caller gets the line as the run holds it, with its CR LF.
+            hold(run, from, end + 2);
             return true;
         }
         return showApart(run, from, end);
+    }
+
+    // [from, to) of the run, lines that go as the run holds them, joins the stretch held: at its
+    // end where it follows it (most often, when every line matches), or as a new stretch once
+    // what was held has gone.
+    void hold(std::string_view run, std::size_t from, std::size_t to) {
+        if (heldTo_ != from || !gathered_.empty()) {
+            sendHeld(run);
+            heldFrom_ = from;
+        }
+        heldTo_ = to;
     }
 
     // The matching lines from `from` on that go as the run holds them, taken into the stretch
@@ -175,11 +186,7 @@ private:
         if (stretch.lines == 0) return from;
         door_.search.matchFound = true;
         door_.search.matchingLines += static_cast<std::int64_t>(stretch.lines);
-        if (heldTo_ != from) {
-            sendHeld(run);
-            heldFrom_ = from;
-        }
-        heldTo_ = stretch.end;
+        hold(run, from, stretch.end);
         return stretch.end;
     }
 
@@ -190,13 +197,6 @@ private:
     bool showApart(std::string_view run, std::size_t from, std::size_t end) {
         const std::string_view line = run.substr(from, end - from);
         if (atOnce_) {
-            if (asIs_ && endsInCrLf(run, end)) {
-                // The caller gets the line as the run holds it, with its CR LF.
-                if (!gathered_.empty() || heldTo_ != from) sendHeld(run);
-                if (heldFrom_ == heldTo_) heldFrom_ = from;
-                heldTo_ = end + 2;
-                return true;
-            }
             if (line.size() <= gatheredLineLimit) {
                 if (heldFrom_ != heldTo_) sendHeld(run);
                 ((gathered_ += prefix_) += line) += "\r\n";

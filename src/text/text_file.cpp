@@ -110,9 +110,7 @@ void TextFile::settleCr() {
 
 void TextFile::addRunLineEnds(const LineEndCounts& ends) {
     if (!countingEnds_) return;
-    lineEnds_.crLf += ends.crLf;
-    lineEnds_.cr += ends.cr;
-    lineEnds_.lf += ends.lf;
+    lineEnds_ += ends;
     if (copiedLineEnd_ && lineEnds_.lf > 0) --lineEnds_.lf;
     copiedLineEnd_ = false;
 }

@@ -18,6 +18,12 @@ struct LineEndCounts {
     std::uint64_t crLf = 0;
     std::uint64_t cr = 0;
     std::uint64_t lf = 0;
+    LineEndCounts& operator+=(const LineEndCounts& more) {
+        crLf += more.crLf;
+        cr += more.cr;
+        lf += more.lf;
+        return *this;
+    }
 };
 
 // A text file read strictly in sequence. A line ends at CR LF, CR or LF; NUL bytes are dropped,
