@@ -25,6 +25,15 @@ __m128i lanesMatching(const char* p, __m128i fold, __m128i value) {
 
 unsigned mask(__m128i lanes) { return static_cast<unsigned>(_mm_movemask_epi8(lanes)); }
 
+// The tests of the word's first and last bytes in all sixteen lanes: a start is a candidate where
+// its byte passes the first and the byte n - 1 further on the last.
+struct WordEnds {
+    __m128i firstFold, firstValue, lastFold, lastValue;
+    unsigned candidates(const char* p, std::size_t n) const {
+        return mask(_mm_and_si128(lanesMatching(p, firstFold, firstValue), lanesMatching(p + n - 1, lastFold, lastValue)));
+    }
+};
+
 unsigned lineEndLanes(const char* p) {
     const __m128i bytes = load(p);
     return mask(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n'))));
@@ -91,14 +100,10 @@ std::size_t TextFinder::find(std::string_view text, std::size_t from) const {
     const char* const p = text.data();
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i firstFold = load(firstFolds_);
-    const __m128i firstValue = load(firstValues_);
-    const __m128i lastFold = load(lastFolds_);
-    const __m128i lastValue = load(lastValues_);
+    const WordEnds wordEnds{load(firstFolds_), load(firstValues_), load(lastFolds_), load(lastValues_)};
     // Sixteen starts at a time; their last bytes lie n - 1 further on, all within the text.
     for (; i + 15 <= lastStart; i += 16) {
-        auto hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
-            lanesMatching(p + i, firstFold, firstValue), lanesMatching(p + i + n - 1, lastFold, lastValue))));
+        unsigned hits = wordEnds.candidates(p + i, n);
         while (hits != 0) {
             const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(hits));
             if (standsAt(p + at, p + text.size())) return at;
@@ -120,16 +125,12 @@ TextFinder::LineLook TextFinder::lookAtLine(std::string_view text, std::size_t f
     const std::size_t size = text.size();
     std::size_t i = from;
 #if defined(__SSE2__)
-    const __m128i firstFold = load(firstFolds_);
-    const __m128i firstValue = load(firstValues_);
-    const __m128i lastFold = load(lastFolds_);
-    const __m128i lastValue = load(lastValues_);
+    const WordEnds wordEnds{load(firstFolds_), load(firstValues_), load(lastFolds_), load(lastValues_)};
     // Sixteen starts at a time, while their last bytes lie within the text; once the word is
     // found, the rest of the line is only looked through for its end.
     for (; i + n + 15 <= size; i += 16) {
         const unsigned ends = lineEndLanes(p + i);
-        unsigned hits = mask(_mm_and_si128(lanesMatching(p + i, firstFold, firstValue),
-                                           lanesMatching(p + i + n - 1, lastFold, lastValue)));
+        unsigned hits = wordEnds.candidates(p + i, n);
         // Starts before the line end only: the word holds no CR or LF, so none that holds one
         // can match anyway.
         if (ends != 0) hits &= (ends & (0u - ends)) - 1;
@@ -161,13 +162,9 @@ inline __attribute__((always_inline)) bool TextFinder::lineHolds(const char* p, 
     const std::size_t n = word_.size();
     if (end - from < n) return false;
     const std::size_t lastStart = end - n;
-    const __m128i firstFold = load(firstFolds_);
-    const __m128i firstValue = load(firstValues_);
-    const __m128i lastFold = load(lastFolds_);
-    const __m128i lastValue = load(lastValues_);
+    const WordEnds wordEnds{load(firstFolds_), load(firstValues_), load(lastFolds_), load(lastValues_)};
     for (std::size_t j = from; j <= lastStart; j += 16) {
-        unsigned hits = mask(_mm_and_si128(lanesMatching(p + j, firstFold, firstValue),
-                                           lanesMatching(p + j + n - 1, lastFold, lastValue)));
+        unsigned hits = wordEnds.candidates(p + j, n);
         if (lastStart - j < 15) hits &= (2u << (lastStart - j)) - 1;
         for (; hits != 0; hits &= hits - 1) {
             if (standsAt(p + j + static_cast<std::size_t>(__builtin_ctz(hits)), p + end + 16)) return true;
