@@ -20,7 +20,8 @@ public:
     int childEnd() const { return childEnd_; }
     // Once the child has its copy: the stream then ends when the child's copy closes.
     void closeChildEnd();
-    // Reads until `marker` has arrived; the bytes read on the way. Throws after the time limit.
+    // Reads until `marker` has arrived among the last bytes received, as a question the door then
+    // waits on does; the bytes read on the way. Throws after the time limit.
     std::uint64_t readUntil(std::string_view marker, double seconds = 120);
     // Reads until the other end has gone; the bytes read.
     std::uint64_t readToEnd(double seconds = 120);
@@ -32,5 +33,5 @@ private:
     SinkKind kind_;
     int fd_ = -1;
     int childEnd_ = -1;
-    std::string seen_;  // received after the last marker, or the tail a marker may begin in
+    std::string seen_;  // the last bytes received after the last marker: where a marker is looked for
 };
