@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "check/inert_host.h"
 #include "check/list_survey.h"
@@ -132,14 +133,16 @@ const BoardList& theList() {
     return list;
 }
 
-double bestSeconds(const std::function<void()>& run, int times) {
-    double best = 1e9;
-    for (int i = 0; i < times; ++i) {
-        const auto start = Steady::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(Steady::now() - start).count());
-    }
-    return best;
+double secondsOf(const std::function<void()>& run) {
+    const auto start = Steady::now();
+    run();
+    return std::chrono::duration<double>(Steady::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_CheckListPass(benchmark::State& state) {
@@ -156,22 +159,29 @@ void BM_KeyWordSearchFewMatches(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * listBytes));
 }
 
-// Both in one run, best of five each, so the ratio compares like with like.
+// Both in one run, in turn, pair after pair: the ratio is the median of the pairs' ratios, so a
+// machine whose speed drifts during the run moves both sides of a pair alike.
 void BM_CheckBesideSearch(benchmark::State& state) {
     const BoardList& list = theList();
-    double check = 0;
-    double search = 0;
+    constexpr int pairs = 11;
+    std::vector<double> checks, searches, ratios;
     for (auto _ : state) {
-        search = bestSeconds([&] { keyWordSearch(list); }, 5);
-        check = bestSeconds([&] { benchmark::DoNotOptimize(checkPass(list)); }, 5);
-        state.SetIterationTime(check);
+        for (int i = 0; i < pairs; ++i) {
+            searches.push_back(secondsOf([&] { keyWordSearch(list); }));
+            checks.push_back(secondsOf([&] { benchmark::DoNotOptimize(checkPass(list)); }));
+            ratios.push_back(checks.back() / searches.back());
+        }
+        state.SetIterationTime(median(checks));
     }
+    const double check = median(checks);
+    const double search = median(searches);
+    const double ratio = median(ratios);
     state.counters["search_ms"] = search * 1e3;
     state.counters["check_ms"] = check * 1e3;
-    state.counters["check/search"] = check / search;
+    state.counters["check/search"] = ratio;
     std::printf("zandroft-check over a 100 MiB list: %.1f ms; key-word search, few matches: %.1f ms; "
-                "ratio %.2f (%s)\n",
-                check * 1e3, search * 1e3, check / search, check <= search ? "no slower" : "SLOWER");
+                "ratio %.2f, the median of %d pairs run in turn (%s)\n",
+                check * 1e3, search * 1e3, ratio, pairs, ratio <= 1 ? "no slower" : "SLOWER");
 }
 
 BENCHMARK(BM_CheckListPass)->Name("zandroft-check list pass")->Unit(benchmark::kMillisecond)->UseRealTime();
