@@ -203,25 +203,36 @@ inline __attribute__((always_inline)) bool TextFinder::takeChunk(const char* p, 
 // The line ends are found sixty-four bytes at a time, from masks that need no line's end to be
 // known first; then each line is looked through for the word from its start. So no load waits
 // for where the line before ended, and the processor runs ahead from line to line.
+// A NUL or a 26 is watched for in a vector of the least bytes seen, each also taken XOR 26: a
+// zero there at the end means one of them stood somewhere in the chunks looked at.
 TextFinder::Stretch TextFinder::crLfLinesHoldingNarrow(std::string_view text, std::size_t from) const {
-    Stretch stretch{from, 0};
+    Stretch stretch{from, 0, from, false};
 #if defined(__SSE2__)
     if (word_.empty() || nowhere_) return stretch;
     const char* const p = text.data();
     const std::size_t size = text.size();
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i eof = _mm_set1_epi8(lineBytes::endOfFile);
+    __m128i least = _mm_set1_epi8(-1);
     std::uint64_t carried = 0;
-    for (std::size_t i = from; i + 64 <= size; i += 64) {
+    std::size_t i = from;
+    for (; i + 64 <= size; i += 64) {
         std::uint64_t crs = 0;
         std::uint64_t lfs = 0;
         for (int k = 0; k < 4; ++k) {
             const __m128i v = load(p + i + 16 * k);
+            least = _mm_min_epu8(least, _mm_min_epu8(v, _mm_xor_si128(v, eof)));
             crs |= std::uint64_t{mask(_mm_cmpeq_epi8(v, cr))} << (16 * k);
             lfs |= std::uint64_t{mask(_mm_cmpeq_epi8(v, lf))} << (16 * k);
         }
-        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) break;
+        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) {
+            i += 64;
+            break;
+        }
     }
+    stretch.looked = i;
+    stretch.nulOrEof = mask(_mm_cmpeq_epi8(least, _mm_setzero_si128())) != 0;
 #else
     static_cast<void>(text);
 #endif
@@ -237,20 +248,30 @@ std::uint64_t lanes32(__m256i matches) { return static_cast<std::uint32_t>(_mm25
 // The same with thirty-two bytes a step, where the processor has them.
 __attribute__((target("avx2"))) TextFinder::Stretch TextFinder::crLfLinesHoldingWide(std::string_view text,
                                                                                       std::size_t from) const {
-    Stretch stretch{from, 0};
+    Stretch stretch{from, 0, from, false};
     if (word_.empty() || nowhere_) return stretch;
     const char* const p = text.data();
     const std::size_t size = text.size();
     const __m256i cr = _mm256_set1_epi8('\r');
     const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i eof = _mm256_set1_epi8(lineBytes::endOfFile);
+    __m256i least = _mm256_set1_epi8(-1);
     std::uint64_t carried = 0;
-    for (std::size_t i = from; i + 64 <= size; i += 64) {
+    std::size_t i = from;
+    for (; i + 64 <= size; i += 64) {
         const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 32));
+        least = _mm256_min_epu8(least, _mm256_min_epu8(_mm256_min_epu8(low, _mm256_xor_si256(low, eof)),
+                                                       _mm256_min_epu8(high, _mm256_xor_si256(high, eof))));
         const std::uint64_t crs = lanes32(_mm256_cmpeq_epi8(low, cr)) | lanes32(_mm256_cmpeq_epi8(high, cr)) << 32;
         const std::uint64_t lfs = lanes32(_mm256_cmpeq_epi8(low, lf)) | lanes32(_mm256_cmpeq_epi8(high, lf)) << 32;
-        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) break;
+        if (!takeChunk(p, size, i, crs, lfs, carried, stretch)) {
+            i += 64;
+            break;
+        }
     }
+    stretch.looked = i;
+    stretch.nulOrEof = lanes32(_mm256_cmpeq_epi8(least, _mm256_setzero_si256())) != 0;
     return stretch;
 }
 #endif

@@ -35,10 +35,13 @@ public:
 
     // Lines from `from` on that each hold the word and end in CR LF, looked at in one pass until
     // one does not: where that one starts (or the text ends), and how many lines came before it.
-    // For a list in which every line matches.
+    // For a list in which every line matches. The same pass watches for NUL and character 26,
+    // for a scan of lines the reader has only shown: whether one stands in [from, looked).
     struct Stretch {
         std::size_t end;
         std::size_t lines;
+        std::size_t looked;
+        bool nulOrEof;
     };
     Stretch crLfLinesHolding(std::string_view text, std::size_t from) const;
     // The same in sixteen-byte steps whatever the processor offers, against which the wider

@@ -1,6 +1,8 @@
 #include "search/text_finder.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -158,6 +160,8 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
             }
             text += line + (l + 1 == lines ? ends[next() % ends.size()] : ends[next() % (ends.size() - 1)]);
         }
+        // Now and then a NUL or a 26, which the stretch must tell of where it looked.
+        if (next() % 4 == 0) text[next() % text.size()] = next() % 2 ? '\0' : '\x1a';
         // The walk: each line from the start, as long as it holds the word and ends in CR LF.
         std::size_t end = from;
         std::size_t taken = 0;
@@ -169,9 +173,13 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
             ++taken;
         }
         const TextFinder finder(word);
+        // In a copy of its own size, so that under ASan a look past the text shows.
+        const std::unique_ptr<char[]> exact(new char[text.size()]);
+        std::copy(text.begin(), text.end(), exact.get());
+        const std::string_view exactText(exact.get(), text.size());
         // The steps the processor allows, and sixteen-byte steps, whatever it allows.
-        const TextFinder::Stretch stretches[] = {finder.crLfLinesHolding(text, from),
-                                                 finder.crLfLinesHoldingNarrow(text, from)};
+        const TextFinder::Stretch stretches[] = {finder.crLfLinesHolding(exactText, from),
+                                                 finder.crLfLinesHoldingNarrow(exactText, from)};
         for (const TextFinder::Stretch& stretch : stretches) {
             // Near the end of the text a line may be left to lookAtLine: never one too many.
             ASSERT_LE(stretch.lines, taken) << text;
@@ -179,6 +187,11 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
             if (text.size() - end >= 80) {
                 ASSERT_EQ(stretch.lines, taken) << text;
             }
+            // The LF of a CR that ends the last chunk looked at may lie just past it.
+            ASSERT_LE(stretch.end, stretch.looked + 1);
+            ASSERT_LE(stretch.looked, text.size());
+            const std::size_t nulOrEof = text.find_first_of(std::string_view("\0\x1a", 2), from);
+            ASSERT_EQ(stretch.nulOrEof, nulOrEof < stretch.looked) << text;
         }
         if (taken >= 3) ++longStretches;
     }
@@ -191,6 +204,32 @@ TEST(TextFinder, TakesTheLinesThatHoldTheWordAndEndInCrLf) {
     const std::string_view text(exact.get(), 64);
     EXPECT_EQ(TextFinder("Q").crLfLinesHolding(text, 0).lines, 0u);
     EXPECT_EQ(TextFinder("Q").crLfLinesHoldingNarrow(text, 0).lines, 0u);
+}
+
+// Texts that end where a page no one may read begins: a stretch that looked one byte too far
+// would fault, in a build without sanitizers too.
+TEST(TextFinder, TakesAStretchWithoutLookingPastTheText) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    void* const pages = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    char* const guard = static_cast<char*>(pages) + page;
+    ASSERT_EQ(mprotect(guard, page, PROT_NONE), 0);
+    for (const std::string word : {"Q", "QUA", "QUAQUAQUAQUAQUAQUAQ"}) {
+        const TextFinder finder(word);
+        for (std::size_t size = 64; size < 300; ++size) {
+            // Lines of twenty-five bytes that all hold the word near their end.
+            std::string text;
+            while (text.size() < size) text += std::string(23 - word.size(), '.') + word + "\r\n";
+            text.resize(size);
+            char* const start = guard - size;
+            std::copy(text.begin(), text.end(), start);
+            const std::string_view atTheEdge(start, size);
+            const TextFinder::Stretch narrow = finder.crLfLinesHoldingNarrow(atTheEdge, 0);
+            EXPECT_GT(narrow.lines, 0u);
+            EXPECT_EQ(finder.crLfLinesHolding(atTheEdge, 0).lines, narrow.lines);
+        }
+    }
+    munmap(pages, 2 * page);
 }
 
 }  // namespace
