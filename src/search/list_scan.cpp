@@ -48,9 +48,29 @@ public:
     DataScan(const DataScan&) = delete;
     DataScan& operator=(const DataScan&) = delete;
 
+    // The next run for showMatches. Where the last line looked at held the key word and the
+    // next are likely to, the lines in the reader's view are only shown at first: the stretch of
+    // them that holds the word is taken in the pass that also watches for NUL and character 26,
+    // and they are read as they stand when none is among them. Otherwise the reader gives them
+    // as it must, dropping NULs and ending at the 26, and they are looked at again.
+    std::string_view nextRun(TextFile& file) {
+        if (!(byHits_ && denseLines_ && asIs_)) return file.readLineRun();
+        const std::string_view shown = file.peekLineRun();
+        if (shown.empty()) return file.readLineRun();
+        const TextFinder::Stretch stretch = finder_.crLfLinesHolding(shown, 0);
+        const char* const end = shown.data() + shown.size();
+        if (stretch.nulOrEof || lineBytes::findNulOrEnd(shown.data() + stretch.looked, end) != end) {
+            return file.readLineRun();
+        }
+        file.takePeekedRun();
+        shownStretch_ = stretch;
+        return shown;
+    }
+
     // False once the caller has asked to stop.
     bool showMatches(std::string_view run) {
         const bool goOn = byHits_ ? showLinesByHits(run) : showLinesOneByOne(run);
+        shownStretch_.reset();
         // Before the next read, which may end the run and look for a signal: what the run showed
         // has reached the kit, as if sent line by line.
         sendHeld(run);
@@ -182,7 +202,10 @@ private:
     // The matching lines from `from` on that go as the run holds them, taken into the stretch
     // held in one step; where the first line that does not starts.
     std::size_t holdStretch(std::string_view run, std::size_t from) {
-        const TextFinder::Stretch stretch = finder_.crLfLinesHolding(run, from);
+        // At the start of a run nextRun has taken a stretch of already, that one.
+        const TextFinder::Stretch stretch =
+            from == 0 && shownStretch_ ? *shownStretch_ : finder_.crLfLinesHolding(run, from);
+        shownStretch_.reset();
         if (stretch.lines == 0) return from;
         door_.search.matchFound = true;
         door_.search.matchingLines += static_cast<std::int64_t>(stretch.lines);
@@ -240,6 +263,7 @@ private:
     std::size_t heldFrom_ = 0;
     std::size_t heldTo_ = 0;
     std::string gathered_;
+    std::optional<TextFinder::Stretch> shownStretch_;  // of the run nextRun gave, from its start
 };
 
 // The header, line by line; false once the caller has asked to stop or the file has ended.
@@ -313,7 +337,7 @@ void scanListFile(Door& door, TextFile& file, const ListEntry& entry) {
     if (!first || door.term.stopRequested) return;
     DataScan scan(door, entry);
     for (std::string_view run = *first; scan.showMatches(run);) {
-        run = file.readLineRun();
+        run = scan.nextRun(file);
         if (run.empty()) return;
     }
 }

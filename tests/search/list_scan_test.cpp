@@ -442,6 +442,38 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
     EXPECT_GT(matched, 300) << "the draw really exercised matching lines";
 }
 
+// A list in which every line holds the word, but for one NUL or 26 somewhere: in the lines a
+// stretch takes at once, in the few left after it, at the very end. Every line before a 26 and
+// none after it is shown, a NUL dropped, exactly as read line by line.
+TEST_F(ListScan, DenseListsShowWhatALineByLineReadingShowsAroundANulOrA26) {
+    std::string lines;
+    for (int i = 0; i < 200; ++i) lines += board("201-555-" + std::to_string(1000 + i), "Modem " + std::to_string(i), "Caldwell", "NJ") + "\r\n";
+    const std::string path = dir_.path("TEST.LST");
+    for (const char odd : {'\0', '\x1a'}) {
+        for (const std::size_t at : {std::size_t{0}, std::size_t{5}, std::size_t{100}, std::size_t{3000}, std::size_t{9001},
+                                     lines.size() - 40, lines.size() - 3, lines.size() - 1}) {
+            std::string list = "HEAD\r\n---\r\n" + lines;
+            list.insert(11 + at, 1, odd);
+            writeList(list);
+            for (std::size_t block : {64, 1000, 4096, 1 << 20}) {
+                for (const Session& session : sessions) {
+                    SCOPED_TRACE(std::string(odd == 0 ? "NUL" : "26") + " at " + std::to_string(at) + ", blocks of " +
+                                 std::to_string(block) + session.what());
+                    fresh();
+                    session.apply(*t);
+                    entry().headerLines = 1;
+                    entry().startMark = "---";
+                    t->door.search.searchMode = SearchMode::keyWord;
+                    t->door.search.searchText = "MODEM";
+                    TextFile file(path, nullptr, block);
+                    scanListFile(t->door, file, entry());
+                    ASSERT_EQ(t->serial.sent, expectedScan(path, entry(), SearchMode::keyWord, "MODEM", session.colour()));
+                }
+            }
+        }
+    }
+}
+
 TEST_F(ListScan, UnopenableFileGoesBackWithoutTheEndMessage) {
     t->door.search.searchFile = "MISSING.LST";
     t->door.search.searchMode = SearchMode::keyWord;
