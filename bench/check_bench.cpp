@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "check/inert_host.h"
+#include "median.h"
 #include "check/list_survey.h"
 #include "host/system_clock.h"
 #include "records/door.h"
@@ -137,12 +138,6 @@ double secondsOf(const std::function<void()>& run) {
     const auto start = Steady::now();
     run();
     return std::chrono::duration<double>(Steady::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 void BM_CheckListPass(benchmark::State& state) {

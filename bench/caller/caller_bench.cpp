@@ -25,6 +25,7 @@
 
 #include "board_list.h"
 #include "door_search.h"
+#include "median.h"
 
 namespace fs = std::filesystem;
 
@@ -39,13 +40,6 @@ struct Case {
     std::uint64_t grepBytes = 0, catBytes = 0;
     std::uint64_t systemCalls = 0;
 };
-
-double median(std::vector<double> values) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t mid = values.size() / 2;
-    return values.size() % 2 == 1 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
-}
 
 double perMiB(std::uint64_t count, std::uint64_t bytes) {
     return bytes == 0 ? 0 : static_cast<double>(count) / (static_cast<double>(bytes) / (1 << 20));
