@@ -17,7 +17,6 @@
 #include "search/start_mark.h"
 #include "terminal/input.h"
 #include "terminal/output.h"
-#include "text/line_bytes.h"
 #include "text/text_file.h"
 
 namespace {
@@ -28,8 +27,8 @@ constexpr std::size_t npos = std::string_view::npos;
 
 bool holdsLineEnd(std::string_view text) { return text.find_first_of("\r\n") != npos; }
 
-// Shows the data lines of one run that match the request. A run is whole lines straight from the
-// list file's buffer (TextFile::readLineRun), so no line is copied to be tested. Where it can, the
+// Shows the data lines of a run that match the request. A run is whole lines straight from the
+// list file's buffer (TextFile::readRun), so no line is copied to be tested. Where it can, the
 // scan looks for the searched text across the whole run and finds a line's bounds only around a
 // hit; otherwise it goes line by line.
 class DataScan {
@@ -41,40 +40,11 @@ public:
           entry_(entry),
           stateOffset_(static_cast<std::size_t>(std::max<int>(entry.stateColumn, 2) - 2)),
           finder_(text_, mode_ == SearchMode::keyWord ? LetterCase::folded : LetterCase::exact),
-          byHits_(byHitsFits()),
-          atOnce_(linesGoAtOnce(door)),
-          prefix_(cyanPrefix(door)),
-          asIs_(atOnce_ && prefix_.empty()) {}
-    DataScan(const DataScan&) = delete;
-    DataScan& operator=(const DataScan&) = delete;
+          byHits_(byHitsFits()) {}
 
-    // The next run for showMatches. Where the last line looked at held the key word and the
-    // next are likely to, the lines in the reader's view are only shown at first: the stretch of
-    // them that holds the word is taken in the pass that also watches for NUL and character 26,
-    // and they are read as they stand when none is among them. Otherwise the reader gives them
-    // as it must, dropping NULs and ending at the 26, and they are looked at again.
-    std::string_view nextRun(TextFile& file) {
-        if (!(byHits_ && denseLines_ && asIs_)) return file.readLineRun();
-        const std::string_view shown = file.peekLineRun();
-        if (shown.empty()) return file.readLineRun();
-        const TextFinder::Stretch stretch = finder_.crLfLinesHolding(shown, 0);
-        const char* const end = shown.data() + shown.size();
-        if (stretch.nulOrEof || lineBytes::findNulOrEnd(shown.data() + stretch.looked, end) != end) {
-            return file.readLineRun();
-        }
-        file.takePeekedRun();
-        shownStretch_ = stretch;
-        return shown;
-    }
-
-    // False once the caller has asked to stop.
-    bool showMatches(std::string_view run) {
-        const bool goOn = byHits_ ? showLinesByHits(run) : showLinesOneByOne(run);
-        shownStretch_.reset();
-        // Before the next read, which may end the run and look for a signal: what the run showed
-        // has reached the kit, as if sent line by line.
-        sendHeld(run);
-        return goOn;
+    // The lines of the run from `from`, a line start, on; false once the caller has asked to stop.
+    bool showMatches(const LineRun& run, std::size_t from) {
+        return byHits_ ? showLinesByHits(run, from) : showLinesOneByOne(run, from);
     }
 
 private:
@@ -86,35 +56,18 @@ private:
         return mode_ == SearchMode::keyWord || mode_ == SearchMode::state;
     }
 
-    bool showLinesByHits(std::string_view run) {
-        std::size_t lineFrom = 0;  // where the line holding the latest hit starts
-        std::size_t checked = 0;   // no line end in [lineFrom, checked)
-        for (std::size_t at = 0; at < run.size();) {
-            // Where the key word filled the last line it will likely fill the next: the lines
-            // after it are looked at on their own, in one pass each, until one does not hold it;
-            // a stretch of them that goes as the run holds them is taken in one call.
-            if (denseLines_) {
-                if (asIs_ && gathered_.empty()) {
-                    at = lineFrom = checked = holdStretch(run, at);
-                    if (at == run.size()) break;
-                }
-                const TextFinder::LineLook look = finder_.lookAtLine(run, at);
-                if (look.hit != npos && !show(run, at, look.end)) return false;
-                denseLines_ = look.hit != npos;
-                at = lineFrom = checked = lineBytes::afterLineEnd(run, look.end);
-                continue;
-            }
-            const std::size_t hit = finder_.find(run, at);
+    bool showLinesByHits(const LineRun& run, std::size_t from) {
+        const std::string_view bytes = run.bytes();
+        std::size_t lineFrom = from;  // the start of the line holding the latest hit, or before it
+        for (std::size_t at = from; at < bytes.size();) {
+            const std::size_t hit = finder_.find(bytes, at);
             if (hit == npos) return true;
-            const std::size_t lastEnd = lineBytes::findLastLineEnd(run, checked, hit);
-            if (lastEnd != npos) lineFrom = lastEnd + 1;
-            checked = hit;
+            lineFrom = run.lineStart(hit, lineFrom);
             const std::size_t column = hit - lineFrom;  // 0 for the line's first character
             if (hitMatches(column)) {
-                const std::size_t end = lineBytes::findLineEnd(run, hit + text_.size());
-                if (!show(run, lineFrom, end)) return false;
-                at = lineFrom = checked = lineBytes::afterLineEnd(run, end);
-                denseLines_ = mode_ == SearchMode::keyWord;
+                const LineRun::Line line = run.lineHolding(hit, lineFrom);
+                if (!show(run.text(line))) return false;
+                at = lineFrom = line.next;
             } else {
                 at = nextTry(hit, lineFrom, column);
             }
@@ -141,12 +94,12 @@ private:
         return column < wanted ? lineFrom + wanted : hit + 1;
     }
 
-    bool showLinesOneByOne(std::string_view run) {
-        for (std::size_t at = 0; at < run.size();) {
-            const std::size_t end = lineBytes::findLineEnd(run, at);
-            const std::string_view line = run.substr(at, end - at);
-            if (!line.empty() && matches(line) && !show(run, at, end)) return false;
-            at = lineBytes::afterLineEnd(run, end);
+    bool showLinesOneByOne(const LineRun& run, std::size_t from) {
+        for (std::size_t at = from; at < run.bytes().size();) {
+            const LineRun::Line line = run.lineFrom(at);
+            const std::string_view text = run.text(line);
+            if (!text.empty() && matches(text) && !show(text)) return false;
+            at = line.next;
         }
         return true;
     }
@@ -176,74 +129,12 @@ private:
         return finder_.find(from) != npos;
     }
 
-    // The line [from, end) of the run, whose line end starts at `end`.
-    bool show(std::string_view run, std::size_t from, std::size_t end) {
+    bool show(std::string_view line) {
         door_.search.matchFound = true;
         ++door_.search.matchingLines;
-        if (asIs_ && endsInCrLf(run, end)) {
-            // The caller gets the line as the run holds it, with its CR LF.
-            hold(run, from, end + 2);
-            return true;
-        }
-        return showApart(run, from, end);
-    }
-
-    // [from, to) of the run, lines that go as the run holds them, joins the stretch held: at its
-    // end where it follows it (most often, when every line matches), or as a new stretch once
-    // what was held has gone.
-    void hold(std::string_view run, std::size_t from, std::size_t to) {
-        if (heldTo_ != from || !gathered_.empty()) {
-            sendHeld(run);
-            heldFrom_ = from;
-        }
-        heldTo_ = to;
-    }
-
-    // The matching lines from `from` on that go as the run holds them, taken into the stretch
-    // held in one step; where the first line that does not starts.
-    std::size_t holdStretch(std::string_view run, std::size_t from) {
-        // At the start of a run nextRun has taken a stretch of already, that one.
-        const TextFinder::Stretch stretch =
-            from == 0 && shownStretch_ ? *shownStretch_ : finder_.crLfLinesHolding(run, from);
-        shownStretch_.reset();
-        if (stretch.lines == 0) return from;
-        door_.search.matchFound = true;
-        door_.search.matchingLines += static_cast<std::int64_t>(stretch.lines);
-        hold(run, from, stretch.end);
-        return stretch.end;
-    }
-
-    static bool endsInCrLf(std::string_view run, std::size_t end) {
-        return end + 1 < run.size() && run[end] == '\r' && run[end + 1] == '\n';
-    }
-
-    bool showApart(std::string_view run, std::size_t from, std::size_t end) {
-        const std::string_view line = run.substr(from, end - from);
-        if (atOnce_) {
-            if (line.size() <= gatheredLineLimit) {
-                if (heldFrom_ != heldTo_) sendHeld(run);
-                ((gathered_ += prefix_) += line) += "\r\n";
-                return true;
-            }
-            sendHeld(run);
-        }
         setCyan(door_);
         putLine(door_, line);
         return !door_.term.stopRequested;
-    }
-
-    // What is held goes to the caller in one text, as putLine would send it line by line: a
-    // stretch of the run, or the lines gathered (only one of the two holds anything).
-    void sendHeld(std::string_view run) {
-        if (heldFrom_ != heldTo_) {
-            const std::string_view lines = run.substr(heldFrom_, heldTo_ - heldFrom_);
-            heldFrom_ = heldTo_ = 0;
-            putLinesAtOnce(door_, lines);
-        }
-        if (!gathered_.empty()) {
-            putLinesAtOnce(door_, gathered_);
-            gathered_.clear();
-        }
     }
 
     Door& door_;
@@ -253,17 +144,12 @@ private:
     std::size_t stateOffset_;  // the state is looked for from here on in a line
     TextFinder finder_;
     bool byHits_;
-    // Where lines go at once, matching lines are held until the run's end rather than sent one
-    // by one: those that reach the caller exactly as the run holds them as [heldFrom_, heldTo_)
-    // of the run while they follow each other, others gathered as putLine sends them.
-    bool atOnce_;
-    std::string prefix_;
-    bool asIs_;  // lines ending in CR LF go as the run holds them
-    bool denseLines_ = false;  // the last key-word line looked at held the word
-    std::size_t heldFrom_ = 0;
-    std::size_t heldTo_ = 0;
-    std::string gathered_;
-    std::optional<TextFinder::Stretch> shownStretch_;  // of the run nextRun gave, from its start
+};
+
+// The data that follows the preamble: the run that held the start mark, from the line after it.
+struct FirstData {
+    LineRun run;
+    std::size_t from;
 };
 
 // The header, line by line; false once the caller has asked to stop or the file has ended.
@@ -281,13 +167,13 @@ bool showHeader(Door& door, TextFile& file, const ListEntry& entry) {
 
 // Reads past the line holding the start mark; what is left of its run is the first of the data,
 // or nothing at the end of the file.
-std::optional<std::string_view> skipPreamble(TextFile& file, const ListEntry& entry) {
+std::optional<FirstData> skipPreamble(TextFile& file, const ListEntry& entry) {
     const StartMark mark(entry.startMark);
     for (;;) {
-        const std::string_view run = file.readLineRun();
+        const LineRun run = file.readRun();
         if (run.empty()) return std::nullopt;
         const std::size_t at = mark.findIn(run);
-        if (at != npos) return run.substr(lineBytes::afterLineEnd(run, lineBytes::findLineEnd(run, at)));
+        if (at != npos) return FirstData{run, run.lineHolding(at).next};
     }
 }
 
@@ -331,13 +217,14 @@ void logSearch(Door& door, std::chrono::steady_clock::duration took, bool cutSho
 void scanListFile(Door& door, TextFile& file, const ListEntry& entry) {
     if (!showHeader(door, file, entry)) return;
     endLine(door);
-    const std::optional<std::string_view> first = skipPreamble(file, entry);
+    const std::optional<FirstData> first = skipPreamble(file, entry);
     // A stop answered at the blank line's prompt ends the search at the first data line, which
     // is neither tested nor shown.
     if (!first || door.term.stopRequested) return;
     DataScan scan(door, entry);
-    for (std::string_view run = *first; scan.showMatches(run);) {
-        run = scan.nextRun(file);
+    LineRun run = first->run;
+    for (std::size_t from = first->from; scan.showMatches(run, from); from = 0) {
+        run = file.readRun();
         if (run.empty()) return;
     }
 }

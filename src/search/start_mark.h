@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "search/text_finder.h"
+#include "text/text_file.h"
 
 // The preamble ends with the first line after the header that holds the start mark, with exact
 // letter case; it is found in whole runs of lines at once. An empty mark is found in every line
@@ -12,12 +13,18 @@
 class StartMark {
 public:
     explicit StartMark(std::string_view mark) : mark_(mark), finder_(mark, LetterCase::exact) {}
-    // A position in the first line of `run` that holds the mark, or npos. A single line, without
-    // its line end, is a run too.
-    std::size_t findIn(std::string_view run) const {
-        if (mark_.empty()) return run.find_first_not_of("\r\n");
-        return finder_.find(run);
+    // A position in the first line of `run` that holds the mark, or npos.
+    std::size_t findIn(const LineRun& run) const {
+        if (!mark_.empty()) return finder_.find(run.bytes());
+        for (std::size_t at = 0; at < run.bytes().size();) {
+            const LineRun::Line line = run.lineFrom(at);
+            if (line.to > line.from) return line.from;
+            at = line.next;
+        }
+        return std::string_view::npos;
     }
+    // The same for bare bytes of whole lines, as zandroft-check's survey still reads them.
+    std::size_t findIn(std::string_view lines) const { return findIn(LineRun(lines, LineEnd::none)); }
 
 private:
     std::string mark_;

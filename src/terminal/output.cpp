@@ -61,19 +61,8 @@ void putText(Door& door, std::string_view outText) {
 }
 
 void putLine(Door& door, std::string_view outText) {
-    if (!door.term.remote() || outText.size() > gatheredLineLimit) {
-        putText(door, outText);
-        endLine(door);
-        return;
-    }
-    // Colour, text and line end in one kit call: a search that shows many lines pays for each.
-    static std::string gathered;
-    gathered.assign(door.term.currentColour);
-    gathered.append(outText);
-    gathered.append("\r\n");
-    comSendText(door, gathered);
-    showLocally(door, outText);
-    lineEnded(door);
+    putText(door, outText);
+    endLine(door);
 }
 
 void endLine(Door& door) {
@@ -83,19 +72,6 @@ void endLine(Door& door) {
         checkInterrupt(door);  // no kit call to notice a signal during a long local search
     }
     lineEnded(door);
-}
-
-bool linesGoAtOnce(const Door& door) {
-    return door.term.remote() && door.caller.pageLength == 0 && !screenShown(door);
-}
-
-std::string_view cyanPrefix(const Door& door) {
-    return door.term.colourOn ? std::string_view(door.term.ansiCyan) : std::string_view{};
-}
-
-void putLinesAtOnce(Door& door, std::string_view lines) {
-    setCyan(door);
-    comSendText(door, lines);
 }
 
 void clearScreen(Door& door) {

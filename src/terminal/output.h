@@ -18,18 +18,6 @@ void setWhite(Door& door);
 void putText(Door& door, std::string_view outText);
 void putLine(Door& door, std::string_view outText);
 void endLine(Door& door);
-// A line longer than this goes out as it is rather than be copied to be gathered with others.
-inline constexpr std::size_t gatheredLineLimit = 4096;
-// True when setCyan and putLine for a line do nothing but send the caller cyanPrefix, the line
-// and CR LF: a remote session with no page to count and no local screen to draw. Many lines may
-// then go at once, in that form, through putLinesAtOnce.
-bool linesGoAtOnce(const Door& door);
-// What putText sends before every text once setCyan has run: the caller's colour sequence, or
-// nothing.
-std::string_view cyanPrefix(const Door& door);
-// What setCyan and putLine for each of these lines would do, where linesGoAtOnce: `lines` are
-// whole lines, each sent as putLine sends it.
-void putLinesAtOnce(Door& door, std::string_view lines);
 void clearScreen(Door& door);
 void eraseChars(Door& door, std::int16_t eraseCount);
 

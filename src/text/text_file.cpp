@@ -9,9 +9,39 @@
 #include "records/door_error.h"
 #include "text/line_bytes.h"
 
-using namespace lineBytes;
-
 namespace {
+
+// The bytes that shape a text file.
+constexpr char nul = 0;
+constexpr char lineFeed = 10;
+constexpr char carriageReturn = 13;
+constexpr char endOfFile = 26;
+
+bool isLineEnd(char c) { return c == carriageReturn || c == lineFeed; }
+
+// The first CR, LF, NUL or 26 in [p, e), or e.
+const char* findShaping(const char* p, const char* e) {
+    while (p < e && *p != carriageReturn && *p != lineFeed && *p != nul && *p != endOfFile) ++p;
+    return p;
+}
+
+// The last CR or LF in [from, to), or null.
+const char* findLastLineEnd(const char* from, const char* to) {
+    while (to > from) {
+        if (isLineEnd(*--to)) return to;
+    }
+    return nullptr;
+}
+
+// The first NUL or 26 in [p, e), or e: two passes of memchr, which the C library runs on the
+// widest registers the processor has.
+const char* findNulOrEnd(const char* p, const char* e) {
+    const auto size = static_cast<std::size_t>(e - p);
+    const void* const nulAt = std::memchr(p, nul, size);
+    const char* const stop = nulAt != nullptr ? static_cast<const char*>(nulAt) : e;
+    const void* const endAt = std::memchr(p, endOfFile, static_cast<std::size_t>(stop - p));
+    return endAt != nullptr ? static_cast<const char*>(endAt) : stop;
+}
 
 // A small file gets a buffer its own size, never less than this.
 constexpr std::size_t minBuffer = 4096;
@@ -87,7 +117,8 @@ bool TextFile::fill() {
 // Steps over dropped NUL bytes; false when the bytes run out first.
 bool TextFile::skipNuls() {
     for (;;) {
-        pos_ = static_cast<std::size_t>(lineBytes::skipNuls(buffer_.get() + pos_, buffer_.get() + end_) - buffer_.get());
+        const char* const data = buffer_.get();
+        while (pos_ < end_ && data[pos_] == nul) ++pos_;
         if (pos_ < end_) return true;
         if (!fill()) return false;
     }
@@ -125,44 +156,132 @@ bool TextFile::atEnd() {
     return ended_;
 }
 
-void TextFile::readTextLine(std::string& line) {
+LineEnd TextFile::readLine(std::string& line) {
     if (atEnd()) throw DoorError{errorCode::inputPastEnd};
     line.clear();
     for (;;) {
-        if (pos_ == end_ && !fill()) return;  // the last line needs no line end
+        if (pos_ == end_ && !fill()) return LineEnd::none;  // the last line needs no line end
         const char* const data = buffer_.get();
         const char* const from = data + pos_;
-        const char* const stop = findSpecial(from, data + end_);
+        const char* const stop = findShaping(from, data + end_);
         if (stop != from) line.append(from, static_cast<std::size_t>(stop - from));
         pos_ = static_cast<std::size_t>(stop - data);
         if (pos_ == end_) continue;
         const char c = *stop;
         if (c == endOfFile) {
             ended_ = true;  // nothing from here on is ever read
-            return;
+            return LineEnd::none;
         }
         ++pos_;
         if (c == nul) continue;
-        if (c == lineFeed) {
-            if (countingEnds_) ++lineEnds_.lf;
-            return;
-        }
-        // The CR ends the line; an LF right after it belongs to the line end.
-        bool withLf = false;
+        if (c == lineFeed) return LineEnd::lf;
+        // The CR ends the line; an LF right after it, NULs between dropped, belongs to it.
         if ((pos_ < end_ && buffer_.get()[pos_] != nul) || skipNuls()) {
             if (buffer_.get()[pos_] == lineFeed) {
                 ++pos_;
-                withLf = true;
+                return LineEnd::crLf;
             }
         }
-        if (countingEnds_) ++(withLf ? lineEnds_.crLf : lineEnds_.cr);
-        return;
+        return LineEnd::cr;
     }
+}
+
+void TextFile::count(LineEnd end) {
+    if (!countingEnds_) return;
+    switch (end) {
+        case LineEnd::crLf: ++lineEnds_.crLf; break;
+        case LineEnd::cr: ++lineEnds_.cr; break;
+        case LineEnd::lf: ++lineEnds_.lf; break;
+        case LineEnd::none: break;
+    }
+}
+
+LineEnd TextFile::readTextLine(std::string& line) {
+    const LineEnd end = readLine(line);
+    count(end);
+    return end;
 }
 
 std::string TextFile::readTextLine() {
     std::string line;
     readTextLine(line);
+    return line;
+}
+
+LineRun TextFile::copiedLine() {
+    const LineEnd end = readTextLine(oneLine_);
+    return {oneLine_, end};
+}
+
+LineRun TextFile::readRun() {
+    if (atEnd()) return {};  // also: the next byte is text or a line end, never NUL or 26
+    // Bytes from pos_ up to here hold no CR, LF, NUL or 26: a long line is looked through once.
+    std::size_t scanned = 0;
+    for (;;) {
+        const char* const data = buffer_.get();
+        const char* const from = data + pos_;
+        const char* const viewEnd = data + end_;
+        const char* const first = findShaping(from + scanned, viewEnd);
+        if (first == viewEnd) {
+            scanned = end_ - pos_;
+            if (fill()) continue;  // the line goes on past the view
+            // The file's last line, without a line end. The failed fill may have moved it.
+            const char* const last = buffer_.get() + pos_;
+            pos_ = end_;
+            return {{last, scanned}, LineEnd::none};
+        }
+        if (*first == nul || *first == endOfFile) return copiedLine();
+        // Every whole line in view up to the first NUL or 26, but for one that ends in a CR
+        // whose LF could still follow: the view's end or a NUL comes right after it.
+        const char* const stop = findNulOrEnd(first + 1, viewEnd);
+        const char* last = findLastLineEnd(first, stop);
+        if (*last == carriageReturn && last + 1 == stop && (stop == viewEnd || *stop == nul)) {
+            if (const char* const before = findLastLineEnd(first, last)) {
+                last = before;
+            } else if (stop == viewEnd) {
+                scanned = static_cast<std::size_t>(first - from);
+                if (fill()) continue;
+                // The CR is the file's last byte.
+                last = buffer_.get() + end_ - 1;
+            } else {
+                return copiedLine();
+            }
+        }
+        const char* const runFrom = buffer_.get() + pos_;
+        const auto size = static_cast<std::size_t>(last + 1 - runFrom);
+        pos_ += size;
+        const LineRun run({runFrom, size}, LineEnd::none);
+        if (countingEnds_) {
+            for (std::size_t at = 0; at < size;) {
+                const LineRun::Line line = run.lineFrom(at);
+                count(line.end);
+                at = line.next;
+            }
+        }
+        return run;
+    }
+}
+
+LineRun::Line LineRun::lineFrom(std::size_t from) const {
+    const char* const p = bytes_.data();
+    const std::size_t size = bytes_.size();
+    std::size_t to = from;
+    while (to < size && !isLineEnd(p[to])) ++to;
+    if (to == size) return {from, to, to, lastEnd_};
+    if (p[to] == lineFeed) return {from, to, to + 1, LineEnd::lf};
+    if (to + 1 < size && p[to + 1] == lineFeed) return {from, to, to + 2, LineEnd::crLf};
+    return {from, to, to + 1, LineEnd::cr};
+}
+
+std::size_t LineRun::lineStart(std::size_t at, std::size_t notBefore) const {
+    const char* const p = bytes_.data();
+    const char* const lastEnd = findLastLineEnd(p + notBefore, p + at);
+    return lastEnd != nullptr ? static_cast<std::size_t>(lastEnd + 1 - p) : notBefore;
+}
+
+LineRun::Line LineRun::lineHolding(std::size_t at, std::size_t notBefore) const {
+    Line line = lineFrom(at);
+    line.from = lineStart(at, notBefore);
     return line;
 }
 
@@ -173,7 +292,7 @@ std::string_view TextFile::readLineRun() {
     for (;;) {
         const char* const data = buffer_.get();
         const char* const lineFrom = data + pos_;
-        const char* const special = findSpecial(lineFrom + scanned, data + end_);
+        const char* const special = lineBytes::findSpecial(lineFrom + scanned, data + end_);
         if (special == data + end_) {
             scanned = end_ - pos_;
             if (fill()) continue;  // the line goes on past the view
@@ -205,7 +324,7 @@ std::string_view TextFile::peekLineRun() {
     std::size_t scanned = 0;
     for (;;) {
         const std::string_view view(buffer_.get() + pos_, end_ - pos_);
-        const std::size_t last = findLastLineEnd(view, scanned, view.size());
+        const std::size_t last = lineBytes::findLastLineEnd(view, scanned, view.size());
         if (last != std::string_view::npos) {
             peeked_ = last + 1;
             return view.substr(0, peeked_);

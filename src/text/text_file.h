@@ -26,6 +26,43 @@ struct LineEndCounts {
     }
 };
 
+// How a line ended. A last line of the file without a line end has none.
+enum class LineEnd : std::uint8_t { crLf, cr, lf, none };
+
+// Whole lines of a text file, as the file holds them with their line ends, for a scan that looks
+// at many lines at once: a searched text that holds no line end is found across the run, and a
+// line's bounds only around a hit. The last line's end may lie outside the bytes (a line that had
+// to be copied, the file's last line); lastEnd says how it ended.
+class LineRun {
+public:
+    LineRun() = default;
+    LineRun(std::string_view bytes, LineEnd lastEnd) : bytes_(bytes), lastEnd_(lastEnd) {}
+
+    std::string_view bytes() const { return bytes_; }
+    // No line at all: a copied empty line has no bytes, but a line end.
+    bool empty() const { return bytes_.empty() && lastEnd_ == LineEnd::none; }
+
+    // One line of the run: its text is [from, to), the next line starts at next.
+    struct Line {
+        std::size_t from;
+        std::size_t to;
+        std::size_t next;
+        LineEnd end;
+    };
+    // The line that starts at `from`.
+    Line lineFrom(std::size_t from) const;
+    // Where the line that holds position `at` starts, looked for back from `at` no further than
+    // `notBefore`, a line start at or before it.
+    std::size_t lineStart(std::size_t at, std::size_t notBefore = 0) const;
+    // The line that holds position `at`, as for lineStart.
+    Line lineHolding(std::size_t at, std::size_t notBefore = 0) const;
+    std::string_view text(const Line& line) const { return bytes_.substr(line.from, line.to - line.from); }
+
+private:
+    std::string_view bytes_;
+    LineEnd lastEnd_ = LineEnd::none;
+};
+
 // A text file read strictly in sequence. A line ends at CR LF, CR or LF; NUL bytes are dropped,
 // a character 26 ends the file and a line has no length limit. Only the buffer and the current
 // line are held.
@@ -45,15 +82,17 @@ public:
 
     // True when no further line can be read (end of the bytes, or character 26 reached).
     bool atEnd();
-    // The next line, without its line end. Throws DoorError 62 past the end and 57 on a read
-    // failure.
-    void readTextLine(std::string& line);
+    // The next line, without its line end, and how it ended. Throws DoorError 62 past the end
+    // and 57 on a read failure.
+    LineEnd readTextLine(std::string& line);
     std::string readTextLine();
-    // The next lines at once, for a scan that looks at many lines: whole lines with their line
-    // ends (CR, LF or CR LF; the last line of the file may have none), held nowhere but in the
-    // buffer, so that a long line is held once. A line holding a NUL or a character 26 comes
-    // alone, the NULs dropped, followed by an LF. Empty at the end of the file. The text stays
-    // valid until the next read.
+    // The next whole lines at once, held nowhere but in the buffer, so that a long line is held
+    // once. A line holding a NUL or a character 26 comes alone, copied without its NULs. Empty
+    // at the end of the file. The run stays valid until the next read.
+    LineRun readRun();
+    // The run readers zandroft-check's survey still uses, until it reads line by line.
+    // readLineRun is readRun as bare bytes: a copied line is followed by an LF, and a run may end
+    // at a CR whose LF begins the next.
     std::string_view readLineRun();
     // What readLineRun gives next when the lines in view hold no NUL and no character 26, for a
     // scan that looks at every byte anyway and can find those itself: the whole lines in view,
@@ -65,10 +104,10 @@ public:
     void close();
     bool isOpen() const { return file_.isOpen(); }
     // From now on, count how the lines end: a report of the file wants it, the search does not
-    // pay for it. readTextLine counts the ends of its lines. A caller of readLineRun, which looks
-    // at every byte of the run anyway, counts the ends in each run (a last CR alone) and adds
-    // them before it reads on; the file then corrects what only it can see: a CR at the end of a
-    // run whose LF begins the next, and the LF it put after a line it had to copy.
+    // pay for it. readTextLine and readRun count the ends of their lines. A caller of
+    // readLineRun counts the ends in each run (a last CR alone) and adds them before it reads
+    // on; the file then corrects what only it can see: a CR at the end of a run whose LF begins
+    // the next, and the LF it put after a line it had to copy.
     void countLineEnds() { countingEnds_ = true; }
     void addRunLineEnds(const LineEndCounts& ends);
     const LineEndCounts& lineEnds() const { return lineEnds_; }
@@ -79,6 +118,9 @@ private:
     };
     bool fill();
     void makeRoom();
+    LineEnd readLine(std::string& line);
+    LineRun copiedLine();
+    void count(LineEnd end);
     bool skipNuls();
     void settleCr();
 

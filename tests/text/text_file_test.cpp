@@ -127,6 +127,39 @@ std::vector<std::string> linesOfRun(std::string_view run) {
     return lines;
 }
 
+struct EndedLine {
+    std::string text;
+    LineEnd end;
+    bool operator==(const EndedLine&) const = default;
+};
+
+void PrintTo(const EndedLine& line, std::ostream* os) {
+    *os << '"' << line.text << "\" " << static_cast<int>(line.end);
+}
+
+// Every line of a file with how it ended, read line by line or in runs.
+std::vector<EndedLine> endedLines(TextFile& file, bool runs) {
+    std::vector<EndedLine> lines;
+    if (!runs) {
+        std::string text;
+        while (!file.atEnd()) {
+            const LineEnd end = file.readTextLine(text);
+            lines.push_back({text, end});
+        }
+        return lines;
+    }
+    for (LineRun run = file.readRun(); !run.empty(); run = file.readRun()) {
+        EXPECT_EQ(run.bytes().find_first_of("\0\x1a"s), std::string_view::npos) << "a run holds no NUL and no 26";
+        std::size_t at = 0;
+        do {
+            const LineRun::Line line = run.lineFrom(at);
+            lines.push_back({std::string(run.text(line)), line.end});
+            at = line.next;
+        } while (at < run.bytes().size());
+    }
+    return lines;
+}
+
 // Reading in runs gives exactly the lines that reading line by line gives, wherever the blocks
 // of the file end: within a line, between a CR and its LF, among NULs, right before a 26; so
 // does taking the lines in view as shown wherever they hold neither.
@@ -162,6 +195,17 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
         {
             TextFile file(path);
             while (!file.atEnd()) byLine.push_back(file.readTextLine());
+        }
+        std::vector<EndedLine> ended;
+        {
+            TextFile file(path);
+            ended = endedLines(file, false);
+        }
+        for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
+            SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block) + ", line runs");
+            TextFile file(path, nullptr, block);
+            ASSERT_EQ(endedLines(file, true), ended);
+            EXPECT_TRUE(file.atEnd());
         }
         for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
             SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block));
@@ -201,10 +245,8 @@ TEST(TextFile, ALongLineComesWholeInOneRun) {
     TempDir dir;
     const std::string longLine(3 << 20, 'q');
     TextFile file(dir.write("LONG.TXT", "short\r\n" + longLine + "\r\nafter\n"), nullptr, 4096);
-    std::vector<std::string> lines;
-    for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun())
-        for (std::string& line : linesOfRun(run)) lines.push_back(std::move(line));
-    EXPECT_EQ(lines, (std::vector<std::string>{"short", longLine, "after"}));
+    EXPECT_EQ(endedLines(file, true),
+              (std::vector<EndedLine>{{"short", LineEnd::crLf}, {longLine, LineEnd::crLf}, {"after", LineEnd::lf}}));
 }
 
 struct WatchEnded {};
@@ -241,7 +283,7 @@ TEST(TextFile, LooksUpForEvery64KiBOfInput) {
         TextFile file(path, std::make_unique<RecordingWatch>(counts));
         std::size_t lines = 0;
         if (runs) {
-            while (!file.readLineRun().empty()) ++lines;
+            while (!file.readRun().empty()) ++lines;
         } else {
             while (!file.atEnd()) {
                 file.readTextLine();
@@ -285,6 +327,17 @@ TEST(TextFile, CountsHowTheLinesEndedWhenAsked) {
         {"a lone CR on a block edge", std::string(7, 'x') + "\rz\r", 0, 2, 0},
     };
     for (const Case& c : cases) {
+        {
+            TempDir dir;
+            TextFile file(dir.write("T.TXT", c.bytes), nullptr, 8);
+            file.countLineEnds();
+            while (!file.readRun().empty()) {
+            }
+            const std::string what = std::string(c.what) + " (line runs)";
+            EXPECT_EQ(file.lineEnds().crLf, c.crLf) << what;
+            EXPECT_EQ(file.lineEnds().cr, c.cr) << what;
+            EXPECT_EQ(file.lineEnds().lf, c.lf) << what;
+        }
         for (const bool runs : {false, true}) {
             TempDir dir;
             TextFile file(dir.write("T.TXT", c.bytes), nullptr, 8);
