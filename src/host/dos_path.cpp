@@ -1,7 +1,6 @@
 #include "host/dos_path.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -139,25 +138,6 @@ private:
     std::vector<std::string> names_;
 };
 
-DirEntry describeEntry(const std::string& directory, std::string name) {
-    DirEntry entry;
-    entry.hostPath = join(directory, name);
-    struct stat info {};
-    // A dangling link is still an entry; opening it will say why it cannot be read.
-    if (::stat(entry.hostPath.c_str(), &info) != 0) ::lstat(entry.hostPath.c_str(), &info);
-    entry.readOnly = ::faccessat(AT_FDCWD, entry.hostPath.c_str(), W_OK, AT_EACCESS) != 0;
-    entry.hidden = !name.empty() && name[0] == '.';
-    entry.archive = S_ISREG(info.st_mode);
-    entry.directory = S_ISDIR(info.st_mode);
-    const std::time_t changed = info.st_mtim.tv_sec;
-    ::localtime_r(&changed, &entry.modified);
-    // A folder has no size of its own on DOS; Linux reports its block size.
-    const auto bytes = static_cast<std::uint64_t>(info.st_size);
-    entry.size = entry.directory ? 0 : static_cast<std::uint32_t>(bytes & 0xFFFFFFFFu);
-    entry.name = std::move(name);
-    return entry;
-}
-
 }  // namespace
 
 std::string driveDirectory(char letter) {
@@ -271,11 +251,9 @@ MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t descri
             first.offer(name);
         }
     }
-    // Only the entries that are used are looked at: stat, access and the local time are the
-    // dear part of a scan of a large folder.
     std::vector<std::string> names = first.take();
     found.first.reserve(names.size());
-    for (std::string& name : names) found.first.push_back(describeEntry(directory, std::move(name)));
+    for (std::string& name : names) found.first.push_back({name, join(directory, name)});
     return found;
 }
 

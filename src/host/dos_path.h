@@ -1,6 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <ctime>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,14 +18,6 @@
 struct DirEntry {
     std::string name;      // as the directory gives it
     std::string hostPath;  // where to open it
-    bool readOnly = false;   // the process may not write it (access W_OK fails)
-    bool hidden = false;     // the name starts with a dot
-    bool system = false;     // never: Linux has no such attribute
-    bool archive = false;    // a regular file
-    bool directory = false;
-    std::tm modified{};    // local time of the last change (mtime)
-    // The low 32 bits of the size: a file of 4 GiB or more wraps around, as in a 32-bit field.
-    std::uint32_t size = 0;
 };
 
 // Run between two names of a directory scan, so that a signal ends a scan of a huge folder or
@@ -36,16 +26,16 @@ using BetweenNames = std::function<void()>;
 
 // What a directory search found: every entry whose name matches the last part of the pattern
 // (see matchesPattern), in the directory named by the parts before it, is counted; "." and ".."
-// never are, directories are. Only the byte-order first `described` of them are looked at
-// (stat, access, local time) and kept, in byte order of their names, so that the first match
-// does not depend on the order the file system keeps. Nothing when the directory does not exist.
+// never are, directories are. Only the byte-order first `described` of them are kept, in byte
+// order of their names, so that the first match does not depend on the order the file system
+// keeps. Nothing when the directory does not exist.
 struct MatchingEntries {
     std::size_t count = 0;
     std::vector<DirEntry> first;
 };
 MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t described,
                                     const BetweenNames& betweenNames = {});
-// Every matching entry, described, in byte order.
+// Every matching entry, in byte order.
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
 
 // The host path for a DOS path without wildcards. From the first part that matches nothing on,

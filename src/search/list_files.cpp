@@ -18,54 +18,7 @@
 
 namespace {
 
-constexpr std::size_t recordsPrepared = 11;
-constexpr std::size_t nameColumns = 12;
-constexpr std::size_t nameIndex = recordNameColumn - 1;
 constexpr std::chrono::seconds unavailablePause{4};
-
-void putDigits(DirectoryRecord& record, std::size_t index, int value, int digits) {
-    for (int i = digits - 1; i >= 0; --i) {
-        record[index + static_cast<std::size_t>(i)] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
-}
-
-void fillRecord(const DirEntry& entry, DirectoryRecord& record) {
-    if (record.size() < directoryRecordLength) record.resize(directoryRecordLength, ' ');
-
-    if (entry.readOnly) record[0] = 'R';
-    if (entry.hidden) record[1] = 'H';
-    if (entry.system) record[2] = 'S';
-    if (entry.archive) record[3] = 'A';
-    if (entry.directory) record[4] = 'D';
-
-    const std::tm& t = entry.modified;
-    putDigits(record, 5, t.tm_hour, 2);
-    record[7] = ':';
-    putDigits(record, 8, t.tm_min, 2);
-    record[10] = ':';
-    putDigits(record, 11, t.tm_sec & ~1, 2);  // the directory keeps two-second units
-
-    putDigits(record, 13, t.tm_mon + 1, 2);
-    record[15] = '-';
-    putDigits(record, 16, t.tm_mday, 2);
-    record[18] = '-';
-    putDigits(record, 19, std::clamp(t.tm_year + 1900, 0, 9999), 4);  // keeps the columns
-
-    for (std::size_t i = 0; i < 4; ++i) record[23 + i] = static_cast<char>((entry.size >> (8 * i)) & 0xFFu);
-
-    if (entry.name.size() <= nameColumns) {
-        record.replace(nameIndex, entry.name.size(), entry.name);
-    } else {
-        record.resize(nameIndex);
-        record += entry.name;
-    }
-}
-
-void fillRecords(const std::vector<DirEntry>& entries, std::vector<DirectoryRecord>& records) {
-    const std::size_t count = std::min(entries.size(), records.size());
-    for (std::size_t i = 0; i < count; ++i) fillRecord(entries[i], records[i]);
-}
 
 std::string listPattern(const Door& door) { return door.config.listPath + door.search.searchFile; }
 
@@ -101,32 +54,25 @@ std::int16_t countMatchingFiles(std::string_view pattern) {
     return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
 }
 
-void listMatchingFiles(std::string_view pattern, std::vector<DirectoryRecord>& records) {
-    if (records.empty()) return;
-    fillRecords(scanMatchingEntries(pattern, records.size()).first, records);
-}
-
 void resolveListFile(Door& door) {
-    // Only the first record is looked at, so only the first entry is described; a signal or a
-    // hang-up ends a scan of a huge folder or against a huge pattern between two names.
+    // Only the first entry is wanted; a signal or a hang-up ends a scan of a huge folder or
+    // against a huge pattern between two names.
     const std::vector<DirEntry> entries =
         scanMatchingEntries(listPattern(door), 1, [&door] { lookUp(door); }).first;
-    std::vector<DirectoryRecord> records(recordsPrepared, DirectoryRecord(directoryRecordLength, ' '));
-    fillRecords(entries, records);
-    if (records.front() == DirectoryRecord(directoryRecordLength, ' ')) {
+    if (entries.empty()) {
         door.search.listUnavailable = true;
         if (logKept(door))
             logEvent(door, listInWords(door) + " unavailable: nothing matches " + listPattern(door) + " (" +
                                resolveDosPath(listPattern(door)) + ")");
         return;
     }
-    // Cutting the name at its own length rather than trimming blanks: a Linux name may begin or
-    // end with a blank, and the trimmed name would name another file or none. A LISTFILE= value
-    // may name a folder below LISTPATH=: the record gives the bare name, so the folder is kept.
+    // The name exactly as the directory gives it, blanks at its ends included: a Linux name may
+    // begin or end with a blank, and a trimmed name would name another file or none. A LISTFILE=
+    // value may name a folder below LISTPATH=: the entry is a bare name, so the folder is kept.
     const std::string& listFile = door.search.searchFile;
     const std::size_t lastSeparator = listFile.find_last_of("\\/");
     const std::string folder = lastSeparator == std::string::npos ? "" : listFile.substr(0, lastSeparator + 1);
-    door.search.searchFile = folder + records.front().substr(nameIndex, entries.front().name.size());
+    door.search.searchFile = folder + entries.front().name;
 }
 
 void showListUnavailable(Door& door) {

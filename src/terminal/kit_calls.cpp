@@ -23,8 +23,6 @@ void comSendPending(Door& door) {
     raiseCarrierLoss(door);
 }
 
-int comSendChar(Door& door, std::uint8_t byte) { return door.host.kit.comSendChar(byte); }
-
 std::size_t comSendChars(Door& door, std::string_view bytes) { return door.host.kit.comSendChars(bytes); }
 
 int comCharWaiting(Door& door) {

@@ -10,7 +10,6 @@ struct Door;
 void comSendText(Door& door, std::string_view text);
 // What the kit still holds goes out, before a pause that reads nothing from the line.
 void comSendPending(Door& door);
-int comSendChar(Door& door, std::uint8_t byte);
 std::size_t comSendChars(Door& door, std::string_view bytes);
 int comCharWaiting(Door& door);
 // The carrier looked at without waiting or reading, for loops that make no other kit call.

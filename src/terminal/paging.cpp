@@ -85,5 +85,3 @@ void checkTime(Door& door) {
     const std::string_view expiryTime = stamp.size() >= 10 ? std::string_view(stamp).substr(9) : std::string_view{};
     if (hourMinuteText(now) >= expiryTime) door.term.timeExpired = true;
 }
-
-std::string todayDateText(Door& door) { return dateText(door.host.clock.now()); }

@@ -177,7 +177,7 @@ TEST(DosDrive, AnUnsetDriveIsTheRootAndAPathWithoutDriveIsRelative) {
     EXPECT_EQ(names(findMatchingEntries("node\\*.SYS")), std::vector<std::string>{"Door.Sys"});
 }
 
-TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
+TEST_F(DosPathTest, EntriesComeInByteOrder) {
     scratch.write("b.txt", "12345");
     scratch.write("A.TXT");
     scratch.write(".hidden.txt");
@@ -189,22 +189,7 @@ TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
     const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
     ASSERT_EQ(names(entries),
               (std::vector<std::string>{".cache.txt", ".hidden.txt", "A.TXT", "b.txt", "dangling.txt", "sub.txt"}));
-    struct Expected {
-        bool hidden, archive, directory;
-    };
-    const Expected expected[] = {
-        {true, false, true}, {true, true, false}, {false, true, false},
-        {false, true, false}, {false, false, false}, {false, false, true},
-    };
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const DirEntry& e = entries[i];
-        EXPECT_EQ(e.hidden, expected[i].hidden) << e.name;
-        EXPECT_EQ(e.archive, expected[i].archive) << e.name;
-        EXPECT_EQ(e.directory, expected[i].directory) << e.name;
-        EXPECT_FALSE(e.system) << e.name;
-        EXPECT_EQ(e.hostPath, scratch.path(e.name));
-    }
-    EXPECT_EQ(entries[3].size, 5u);
+    for (const DirEntry& e : entries) EXPECT_EQ(e.hostPath, scratch.path(e.name));
 
     // "." and ".." are never entries, not even for a pattern that would match them.
     EXPECT_EQ(findMatchingEntries("C:\\*").size(), 7u);
@@ -212,7 +197,7 @@ TEST_F(DosPathTest, EntriesComeInByteOrderWithTheirAttributes) {
     EXPECT_TRUE(findMatchingEntries("C:\\..").empty());
 }
 
-TEST_F(DosPathTest, AScanCountsEveryMatchAndDescribesOnlyTheFirstFew) {
+TEST_F(DosPathTest, AScanCountsEveryMatchAndKeepsOnlyTheFirstFew) {
     // More names than a scan keeps in order as they come, written in an order the directory
     // will not give back sorted.
     std::vector<std::string> made;
@@ -230,7 +215,6 @@ TEST_F(DosPathTest, AScanCountsEveryMatchAndDescribesOnlyTheFirstFew) {
         const std::size_t kept = std::min<std::size_t>(described, 100);
         EXPECT_EQ(names(found.first), std::vector<std::string>(made.begin(), made.begin() + static_cast<long>(kept)))
             << described;
-        for (const DirEntry& e : found.first) EXPECT_TRUE(e.archive) << e.name << ": described";
     }
 }
 
@@ -251,28 +235,6 @@ TEST_F(DosPathTest, AScanLooksUpBetweenNamesAndEndsWhenTheLookUpThrows) {
     EXPECT_EQ(before, 5) << "no name read after the look-up threw";
 }
 
-TEST_F(DosPathTest, TheTimeIsTheLocalTimeOfTheLastChange) {
-    const std::string file = scratch.write("dated.txt");
-    TempDir::setModified(file, 2024, 3, 7, 9, 5, 7);
-    const std::vector<DirEntry> entries = findMatchingEntries("C:\\DATED.TXT");
-    ASSERT_EQ(entries.size(), 1u);
-    const std::tm& t = entries[0].modified;
-    EXPECT_EQ(t.tm_year + 1900, 2024);
-    EXPECT_EQ(t.tm_mon + 1, 3);
-    EXPECT_EQ(t.tm_mday, 7);
-    EXPECT_EQ(t.tm_hour, 9);
-    EXPECT_EQ(t.tm_min, 5);
-    EXPECT_EQ(t.tm_sec, 7);  // the two-second rounding is the record's business
-}
-
-TEST_F(DosPathTest, ASizeOfFourGigabytesOrMoreKeepsItsLow32Bits) {
-    const std::string file = scratch.write("huge.txt");
-    ASSERT_EQ(::truncate(file.c_str(), (1LL << 32) + 5), 0);  // sparse: takes no space
-    const std::vector<DirEntry> entries = findMatchingEntries("C:\\HUGE.TXT");
-    ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].size, 5u);
-}
-
 TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {
     scratch.dir("Lists");
     scratch.write("Lists/a.txt");
@@ -281,29 +243,6 @@ TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {
         EXPECT_TRUE(findMatchingEntries(pattern).empty()) << pattern;
     }
     EXPECT_EQ(findMatchingEntries("C:\\lists\\A.*").size(), 1u);
-}
-
-// access(W_OK) always succeeds for root, so as root the check runs in a child that has become
-// nobody; the scratch tree must then be readable by everyone.
-TEST_F(DosPathTest, ReadOnlyMeansTheProcessMayNotWrite) {
-    ASSERT_EQ(::chmod(scratch.root().c_str(), 0755), 0);
-    ASSERT_EQ(::chmod(scratch.write("locked.txt").c_str(), 0444), 0);
-    ASSERT_EQ(::chmod(scratch.write("open.txt").c_str(), 0666), 0);
-    const auto check = [] {
-        const std::vector<DirEntry> entries = findMatchingEntries("C:\\*.TXT");
-        return entries.size() == 2 && entries[0].name == "locked.txt" && entries[0].readOnly &&
-               entries[1].name == "open.txt" && !entries[1].readOnly;
-    };
-    if (::geteuid() != 0) {
-        EXPECT_TRUE(check());
-        return;
-    }
-    EXPECT_EXIT(
-        {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) std::_Exit(2);
-            std::_Exit(check() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

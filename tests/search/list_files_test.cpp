@@ -1,4 +1,4 @@
-// Finding, checking and opening list files, and the directory records that describe them.
+// Finding, checking and opening list files.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,7 +21,6 @@
 namespace {
 
 const std::string yellow = "\x1b[1;33;40m";
-const std::string blankRecord(40, ' ');
 
 // Drive C: is a scratch directory with a LISTS folder; the door is a remote caller with colour.
 class ListFilesTest : public ::testing::Test {
@@ -38,65 +37,6 @@ protected:
     ScopedEnv driveC{"ZANDROFT_DRIVE_C", scratch.root()};
     TestDoor test;
 };
-
-TEST_F(ListFilesTest, ARecordHoldsAttributesTimeDateSizeAndName) {
-    const std::string file = list("A.TXT");
-    ASSERT_EQ(::truncate(file.c_str(), 0x01020304), 0);  // sparse
-    TempDir::setModified(file, 2024, 3, 7, 9, 5, 7);  // odd seconds round down
-
-    std::vector<DirectoryRecord> records(1, blankRecord);
-    listMatchingFiles("C:\\LISTS\\a.txt", records);
-    const std::string expected = std::string("   A ") + "09:05:06" + "03-07-2024" + "\x04\x03\x02\x01" +
-                                 "A.TXT       " + " ";
-    ASSERT_EQ(expected.size(), 40u);
-    EXPECT_EQ(records[0], expected);
-}
-
-TEST_F(ListFilesTest, AbsentAttributesAndUnusedNameColumnsKeepWhatThePreparedRecordHad) {
-    TempDir::setModified(scratch.dir("Lists/.old"), 1999, 12, 31, 23, 59, 58);
-    TempDir::setModified(list("b"), 2001, 1, 2, 0, 0, 1);
-    std::vector<DirectoryRecord> records(2, std::string(40, 'x'));
-    listMatchingFiles("C:\\LISTS\\*.*", records);
-    // A folder has no size of its own, as on DOS, whatever the file system reports for it.
-    EXPECT_EQ(records[0], std::string("xHxxD23:59:5812-31-1999") + std::string(4, '\0') + ".oldxxxxxxxxx");
-    EXPECT_EQ(records[1], std::string("xxxAx") + "00:00:00" + "01-02-2001" + std::string(4, '\0') + "bxxxxxxxxxxx" + "x");
-}
-
-TEST_F(ListFilesTest, ALongNameIsKeptWholeAndEndsTheRecord) {
-    const std::string name = "a_long_linux_list_name.txt";
-    TempDir::setModified(list(name, "xy"), 2020, 6, 15, 12, 30, 45);
-    struct Case {
-        std::string prepared;
-        std::string attributes;
-    };
-    // Prepared shorter, exactly 40, and longer than the result: the record always ends with the name.
-    for (const Case& c : {Case{"", "   A "}, Case{blankRecord, "   A "}, Case{std::string(60, '#'), "###A#"}}) {
-        std::vector<DirectoryRecord> records(1, c.prepared);
-        listMatchingFiles("C:\\LISTS\\A_LONG*", records);
-        EXPECT_EQ(records[0], c.attributes + "12:30:44" + "06-15-2020" + std::string("\x02\0\0\0", 4) + name)
-            << "prepared " << c.prepared.size();
-    }
-}
-
-TEST_F(ListFilesTest, MoreEntriesThanRecordsFillOnlyTheRecordsThereAre) {
-    std::vector<std::string> made;
-    for (int i = 0; i < 13; ++i) made.push_back(list("list" + std::string(1, static_cast<char>('a' + i)) + ".txt"));
-    std::vector<DirectoryRecord> records(11, blankRecord);
-    listMatchingFiles("C:\\LISTS\\LIST?.TXT", records);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        EXPECT_EQ(records[i].substr(27, 12), "list" + std::string(1, static_cast<char>('a' + i)) + ".txt   ");
-    }
-
-    std::vector<DirectoryRecord> more(15, blankRecord);
-    listMatchingFiles("C:\\LISTS\\LIST?.TXT", more);
-    EXPECT_EQ(more[12].substr(27, 9), "listm.txt");
-    EXPECT_EQ(more[13], blankRecord);
-    EXPECT_EQ(more[14], blankRecord);
-
-    std::vector<DirectoryRecord> none(2, blankRecord);
-    listMatchingFiles("C:\\LISTS\\*.DOC", none);
-    EXPECT_EQ(none, std::vector<DirectoryRecord>(2, blankRecord));
-}
 
 TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
     TempDir scratch;
@@ -179,7 +119,7 @@ TEST_F(ListFilesTest, AListInAFolderBelowTheListPathKeepsItsFolder) {
     EXPECT_EQ(file->readTextLine(), "west");
 }
 
-TEST_F(ListFilesTest, NamesThatDoNotFitTheRecordOrHaveBlanksAtTheEndsStillOpen) {
+TEST_F(ListFilesTest, LongNamesAndNamesWithBlanksAtTheEndsStillOpen) {
     for (const std::string name : {"a_list_with_a_long_name.txt", " spaced.txt ", "  lead.txt"}) {
         list(name, "first line\r\n");
         std::string core = name.substr(name.find_first_not_of(' '));

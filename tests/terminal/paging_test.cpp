@@ -240,13 +240,20 @@ TEST(CheckTime, RunsAtEveryCountedLineEnd) {
     EXPECT_TRUE(t.door.term.timeExpired);
 }
 
-TEST(TodayDateText, IsMonthDayAndTwoDigitYear) {
-    TestDoor t;
-    EXPECT_EQ(todayDateText(t.door), "12/23/26");
-    t.clock.setDate(1989, 5, 8);
-    EXPECT_EQ(todayDateText(t.door), "05/08/89");
-    t.clock.setDate(2000, 1, 1);
-    EXPECT_EQ(todayDateText(t.door), "01/01/00");
+// The stamp's date is month, day and a two-digit year, each of two digits.
+TEST(CheckTime, ComparesTheDateAsMonthDayAndTwoDigitYear) {
+    struct Case {
+        int year, month, day;
+        const char* stamp;
+    };
+    for (const Case& c : {Case{1989, 5, 8, "05/08/89 00:00"}, Case{2000, 1, 1, "01/01/00 00:00"},
+                          Case{2026, 12, 23, "12/23/26 00:00"}}) {
+        TestDoor t;
+        t.clock.setDate(c.year, c.month, c.day);
+        t.door.caller.authorizedUntil = c.stamp;
+        checkTime(t.door);
+        EXPECT_TRUE(t.door.term.timeExpired) << c.stamp;
+    }
 }
 
 }  // namespace
