@@ -25,6 +25,21 @@ const char* findShaping(const char* p, const char* e) {
     return p;
 }
 
+// The first CR or LF in [p, e), or e: memchr for each, in windows that double, so that where the
+// lines end in one of them alone the other is not looked for to the end of the text at every
+// line.
+const char* findLineEnd(const char* p, const char* e) {
+    for (std::size_t window = 128; p < e; window *= 2) {
+        const std::size_t size = std::min(window, static_cast<std::size_t>(e - p));
+        const void* const lf = std::memchr(p, lineFeed, size);
+        const std::size_t beforeLf = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - p) : size;
+        if (const void* const cr = std::memchr(p, carriageReturn, beforeLf)) return static_cast<const char*>(cr);
+        if (lf != nullptr) return static_cast<const char*>(lf);
+        p += size;
+    }
+    return e;
+}
+
 // The last CR or LF in [from, to), or null.
 const char* findLastLineEnd(const char* from, const char* to) {
     while (to > from) {
@@ -265,8 +280,7 @@ LineRun TextFile::readRun() {
 LineRun::Line LineRun::lineFrom(std::size_t from) const {
     const char* const p = bytes_.data();
     const std::size_t size = bytes_.size();
-    std::size_t to = from;
-    while (to < size && !isLineEnd(p[to])) ++to;
+    const auto to = static_cast<std::size_t>(findLineEnd(p + from, p + size) - p);
     if (to == size) return {from, to, to, lastEnd_};
     if (p[to] == lineFeed) return {from, to, to + 1, LineEnd::lf};
     if (to + 1 < size && p[to + 1] == lineFeed) return {from, to, to + 2, LineEnd::crLf};
