@@ -46,6 +46,7 @@ public:
     void comClose() override;
     void comFlushInput() override;
     void comSendText(std::string_view text) override;
+    void comSendTexts(std::initializer_list<std::string_view> texts) override;
     void comSendPending() override;
     int comSendChar(std::uint8_t byte) override;
     std::size_t comSendChars(std::string_view bytes) override;
@@ -357,6 +358,24 @@ void LinuxSerialKit::comSendText(std::string_view text) {
         if (pendingSize_ >= sendBatch) result = writeOut();
     }
     if (result == SendResult::carrierLost) lossRecorded_ = true;
+}
+
+// Short texts that fit the batch behind what waits are only copied, as comSendText would copy
+// each of them; anything else goes through comSendText one by one.
+void LinuxSerialKit::comSendTexts(std::initializer_list<std::string_view> texts) {
+    std::size_t total = 0;
+    for (const std::string_view text : texts) total += text.size();
+    if (!line_ || dead_ || signals::hangupSeen() || total >= sendBatch / 2 || pendingSize_ + total >= sendBatch) {
+        for (const std::string_view text : texts) comSendText(text);
+        return;
+    }
+    if (total == 0) return;
+    if (pendingSize_ == 0) pendingSince_ = std::chrono::steady_clock::now();
+    for (const std::string_view text : texts) {
+        if (text.empty()) continue;
+        std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
+        pendingSize_ += text.size();
+    }
 }
 
 void LinuxSerialKit::comSendPending() {

@@ -65,7 +65,7 @@ private:
             lineFrom = run.lineStart(hit, lineFrom);
             const std::size_t column = hit - lineFrom;  // 0 for the line's first character
             if (hitMatches(column)) {
-                const LineRun::Line line = run.lineHolding(hit, lineFrom);
+                const LineRun::Line line = run.lineFrom(lineFrom, hit);
                 if (!show(run.text(line))) return false;
                 at = lineFrom = line.next;
             } else {

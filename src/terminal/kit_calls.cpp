@@ -12,11 +12,13 @@ void raiseCarrierLoss(Door& door) {
 }
 }  // namespace
 
-void comSendText(Door& door, std::string_view text) {
-    door.host.kit.comSendText(text);
+void comSendTexts(Door& door, std::initializer_list<std::string_view> texts) {
+    door.host.kit.comSendTexts(texts);
     raiseCarrierLoss(door);
     checkInterrupt(door);
 }
+
+void comSendText(Door& door, std::string_view text) { comSendTexts(door, {text}); }
 
 void comSendPending(Door& door) {
     door.host.kit.comSendPending();

@@ -52,24 +52,23 @@ void setYellow(Door& door) { preset(door, 14, door.term.ansiYellow); }
 void setWhite(Door& door) { preset(door, 15, door.term.ansiWhite); }
 
 void putText(Door& door, std::string_view outText) {
-    if (door.term.remote()) {
-        // Sent before every text, so a caller's terminal that lost the colour gets it back.
-        if (!door.term.currentColour.empty()) comSendText(door, door.term.currentColour);
-        if (!outText.empty()) comSendText(door, outText);
-    }
+    // The colour goes before every text, so a caller's terminal that lost it gets it back.
+    if (door.term.remote()) comSendTexts(door, {door.term.currentColour, outText});
     showLocally(door, outText);
 }
 
 void putLine(Door& door, std::string_view outText) {
-    putText(door, outText);
-    endLine(door);
+    if (door.term.remote()) comSendTexts(door, {door.term.currentColour, outText, "\r\n"});
+    showLocally(door, outText);
+    if (!door.term.remote()) checkInterrupt(door);  // no kit call to notice a signal during a long local search
+    lineEnded(door);
 }
 
 void endLine(Door& door) {
     if (door.term.remote()) {
         comSendText(door, "\r\n");
     } else {
-        checkInterrupt(door);  // no kit call to notice a signal during a long local search
+        checkInterrupt(door);  // as for putLine
     }
     lineEnded(door);
 }

@@ -17,8 +17,6 @@ constexpr char lineFeed = 10;
 constexpr char carriageReturn = 13;
 constexpr char endOfFile = 26;
 
-bool isLineEnd(char c) { return c == carriageReturn || c == lineFeed; }
-
 // The first CR, LF, NUL or 26 in [p, e), or e.
 const char* findShaping(const char* p, const char* e) {
     while (p < e && *p != carriageReturn && *p != lineFeed && *p != nul && *p != endOfFile) ++p;
@@ -40,10 +38,18 @@ const char* findLineEnd(const char* p, const char* e) {
     return e;
 }
 
-// The last CR or LF in [from, to), or null.
+// The last CR or LF in [from, to), or null: memrchr, back from `to` in windows that double, as
+// findLineEnd looks forward.
 const char* findLastLineEnd(const char* from, const char* to) {
-    while (to > from) {
-        if (isLineEnd(*--to)) return to;
+    for (std::size_t window = 128; to > from; window *= 2) {
+        const std::size_t size = std::min(window, static_cast<std::size_t>(to - from));
+        const char* const start = to - size;
+        const void* const lf = ::memrchr(start, lineFeed, size);
+        const std::size_t afterLf = lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) + 1 - start) : 0;
+        if (const void* const cr = ::memrchr(start + afterLf, carriageReturn, size - afterLf))
+            return static_cast<const char*>(cr);
+        if (lf != nullptr) return static_cast<const char*>(lf);
+        to = start;
     }
     return nullptr;
 }
@@ -277,10 +283,10 @@ LineRun TextFile::readRun() {
     }
 }
 
-LineRun::Line LineRun::lineFrom(std::size_t from) const {
+LineRun::Line LineRun::lineFrom(std::size_t from, std::size_t past) const {
     const char* const p = bytes_.data();
     const std::size_t size = bytes_.size();
-    const auto to = static_cast<std::size_t>(findLineEnd(p + from, p + size) - p);
+    const auto to = static_cast<std::size_t>(findLineEnd(p + std::max(from, past), p + size) - p);
     if (to == size) return {from, to, to, lastEnd_};
     if (p[to] == lineFeed) return {from, to, to + 1, LineEnd::lf};
     if (to + 1 < size && p[to + 1] == lineFeed) return {from, to, to + 2, LineEnd::crLf};
@@ -291,12 +297,6 @@ std::size_t LineRun::lineStart(std::size_t at, std::size_t notBefore) const {
     const char* const p = bytes_.data();
     const char* const lastEnd = findLastLineEnd(p + notBefore, p + at);
     return lastEnd != nullptr ? static_cast<std::size_t>(lastEnd + 1 - p) : notBefore;
-}
-
-LineRun::Line LineRun::lineHolding(std::size_t at, std::size_t notBefore) const {
-    Line line = lineFrom(at);
-    line.from = lineStart(at, notBefore);
-    return line;
 }
 
 std::string_view TextFile::readLineRun() {

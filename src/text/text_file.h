@@ -49,13 +49,14 @@ public:
         std::size_t next;
         LineEnd end;
     };
-    // The line that starts at `from`.
-    Line lineFrom(std::size_t from) const;
+    // The line that starts at `from`; its end is looked for from `past` on, [from, past) being
+    // known to hold none (a hit of a text that holds no line end, say).
+    Line lineFrom(std::size_t from, std::size_t past = 0) const;
     // Where the line that holds position `at` starts, looked for back from `at` no further than
     // `notBefore`, a line start at or before it.
     std::size_t lineStart(std::size_t at, std::size_t notBefore = 0) const;
     // The line that holds position `at`, as for lineStart.
-    Line lineHolding(std::size_t at, std::size_t notBefore = 0) const;
+    Line lineHolding(std::size_t at, std::size_t notBefore = 0) const { return lineFrom(lineStart(at, notBefore), at); }
     std::string_view text(const Line& line) const { return bytes_.substr(line.from, line.to - line.from); }
 
 private:

@@ -239,6 +239,47 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
     }
 }
 
+// The line around a position of a run, as a search finds it around a hit: its bounds, where the
+// next starts and how it ended, also for a last line whose end lies outside the bytes.
+TEST(LineRun, GivesTheLineAroundAPosition) {
+    struct Case {
+        const char* what;
+        std::string_view bytes;
+        LineEnd lastEnd;
+        std::size_t at, notBefore;
+        std::size_t from, to, next;
+        LineEnd end;
+    };
+    const std::string longLine = "x\n" + std::string(150, 'y') + "\r";
+    const std::vector<Case> cases = {
+        {"the first line", "ab\r\ncd\r\n", LineEnd::none, 1, 0, 0, 2, 4, LineEnd::crLf},
+        {"a later line", "ab\r\ncd\r\n", LineEnd::none, 5, 0, 4, 6, 8, LineEnd::crLf},
+        {"at the line's start", "ab\ncd\n", LineEnd::none, 3, 0, 3, 5, 6, LineEnd::lf},
+        {"a CR alone", "ab\rcd\r", LineEnd::none, 4, 0, 3, 5, 6, LineEnd::cr},
+        {"a CR, then an LF line end", "a\r\nb\n", LineEnd::none, 3, 0, 3, 4, 5, LineEnd::lf},
+        {"an LF, then a CR", "a\n\rb\r", LineEnd::none, 3, 0, 3, 4, 5, LineEnd::cr},
+        {"looked for back only to a known start", "ab\ncdef\n", LineEnd::none, 5, 4, 4, 7, 8, LineEnd::lf},
+        {"the file's last line", "ab\ncd", LineEnd::none, 4, 0, 3, 5, 5, LineEnd::none},
+        {"a copied line", "abc", LineEnd::crLf, 1, 0, 0, 3, 3, LineEnd::crLf},
+        {"a line longer than one look", longLine,
+         LineEnd::none, 2, 0, 2, 152, 153, LineEnd::cr},
+    };
+    for (const Case& c : cases) {
+        const LineRun run(c.bytes, c.lastEnd);
+        const LineRun::Line line = run.lineHolding(c.at, c.notBefore);
+        EXPECT_EQ(line.from, c.from) << c.what;
+        EXPECT_EQ(line.to, c.to) << c.what;
+        EXPECT_EQ(line.next, c.next) << c.what;
+        EXPECT_EQ(line.end, c.end) << c.what;
+        EXPECT_EQ(run.lineStart(c.at, c.notBefore), c.from) << c.what;
+        const LineRun::Line whole = run.lineFrom(c.from);
+        EXPECT_EQ(whole.to, c.to) << c.what;
+        EXPECT_EQ(whole.end, c.end) << c.what;
+    }
+    EXPECT_TRUE(LineRun().empty());
+    EXPECT_FALSE(LineRun("", LineEnd::crLf).empty()) << "a copied empty line is a line";
+}
+
 // A line far longer than a block comes whole, straight from the buffer; the lines around it
 // are not lost.
 TEST(TextFile, ALongLineComesWholeInOneRun) {
