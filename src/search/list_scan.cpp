@@ -58,18 +58,20 @@ private:
 
     bool showLinesByHits(const LineRun& run, std::size_t from) {
         const std::string_view bytes = run.bytes();
-        std::size_t lineFrom = from;  // the start of the line holding the latest hit, or before it
+        // The line that holds the latest hit, or one before it; where the next hit is in the same
+        // line, most often in a list where many lines match, its bounds are known already.
+        LineRun::Line line = run.lineFrom(from);
         for (std::size_t at = from; at < bytes.size();) {
             const std::size_t hit = finder_.find(bytes, at);
             if (hit == npos) return true;
-            lineFrom = run.lineStart(hit, lineFrom);
-            const std::size_t column = hit - lineFrom;  // 0 for the line's first character
+            if (hit >= line.next) line = run.lineFrom(run.lineStart(hit, line.next), hit);
+            const std::size_t column = hit - line.from;  // 0 for the line's first character
             if (hitMatches(column)) {
-                const LineRun::Line line = run.lineFrom(lineFrom, hit);
                 if (!show(run.text(line))) return false;
-                at = lineFrom = line.next;
+                at = line.next;
+                if (at < bytes.size()) line = run.lineFrom(at);
             } else {
-                at = nextTry(hit, lineFrom, column);
+                at = nextTry(hit, line.from, column);
             }
         }
         return true;

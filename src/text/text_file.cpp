@@ -38,9 +38,14 @@ const char* findLineEnd(const char* p, const char* e) {
     return e;
 }
 
-// The last CR or LF in [from, to), or null: memrchr, back from `to` in windows that double, as
+// The last CR or LF in [from, to), or null. A hit is most often a few columns into its line,
+// which a plain look back finds soonest; further back, memrchr in windows that double, as
 // findLineEnd looks forward.
 const char* findLastLineEnd(const char* from, const char* to) {
+    for (const char* const near = to - std::min<std::size_t>(16, static_cast<std::size_t>(to - from)); to > near;) {
+        --to;
+        if (*to == carriageReturn || *to == lineFeed) return to;
+    }
     for (std::size_t window = 128; to > from; window *= 2) {
         const std::size_t size = std::min(window, static_cast<std::size_t>(to - from));
         const char* const start = to - size;
