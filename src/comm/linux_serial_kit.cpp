@@ -365,17 +365,21 @@ void LinuxSerialKit::comSendText(std::string_view text) {
 void LinuxSerialKit::comSendTexts(std::initializer_list<std::string_view> texts) {
     std::size_t total = 0;
     for (const std::string_view text : texts) total += text.size();
-    if (!line_ || dead_ || signals::hangupSeen() || total >= sendBatch / 2 || pendingSize_ + total >= sendBatch) {
+    if (total >= sendBatch / 2 || pendingSize_ + total >= sendBatch || !line_ || dead_ || signals::hangupSeen()) {
         for (const std::string_view text : texts) comSendText(text);
         return;
     }
-    if (total == 0) return;
-    if (pendingSize_ == 0) pendingSince_ = std::chrono::steady_clock::now();
+    if (pendingSize_ == 0) {
+        if (total == 0) return;
+        pendingSince_ = std::chrono::steady_clock::now();
+    }
+    char* to = pending_.get() + pendingSize_;
     for (const std::string_view text : texts) {
         if (text.empty()) continue;
-        std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
-        pendingSize_ += text.size();
+        std::memcpy(to, text.data(), text.size());
+        to += text.size();
     }
+    pendingSize_ += total;
 }
 
 void LinuxSerialKit::comSendPending() {
