@@ -360,26 +360,18 @@ void LinuxSerialKit::comSendText(std::string_view text) {
     if (result == SendResult::carrierLost) lossRecorded_ = true;
 }
 
-// Short texts that fit the batch behind what waits are only copied, as comSendText would copy
-// each of them; anything else goes through comSendText one by one.
+// A short text that fits the batch behind what waits is only copied, as comSendText would copy
+// it; anything else goes through comSendText.
 void LinuxSerialKit::comSendTexts(std::initializer_list<std::string_view> texts) {
-    std::size_t total = 0;
-    for (const std::string_view text : texts) total += text.size();
-    if (total >= sendBatch / 2 || pendingSize_ + total >= sendBatch || !line_ || dead_ || signals::hangupSeen()) {
-        for (const std::string_view text : texts) comSendText(text);
-        return;
-    }
-    if (pendingSize_ == 0) {
-        if (total == 0) return;
-        pendingSince_ = std::chrono::steady_clock::now();
-    }
-    char* to = pending_.get() + pendingSize_;
     for (const std::string_view text : texts) {
         if (text.empty()) continue;
-        std::memcpy(to, text.data(), text.size());
-        to += text.size();
+        if (pendingSize_ != 0 && pendingSize_ + text.size() < sendBatch && line_ && !dead_ && !signals::hangupSeen()) {
+            std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
+            pendingSize_ += text.size();
+        } else {
+            comSendText(text);
+        }
     }
-    pendingSize_ += total;
 }
 
 void LinuxSerialKit::comSendPending() {

@@ -31,10 +31,12 @@ public:
     // 50 ms (looked at by comCheckCarrier), and before every call below that waits or reads.
     // A loss is then found when the buffer goes out.
     virtual void comSendText(std::string_view text) = 0;
-    // comSendText for each text in turn; a kit may gather them in one step: a shown line is its
-    // colour, its text and its line end.
+    // comSendText for each text in turn that is not empty; a kit may copy them in one call: a
+    // shown line is its colour, its text and its line end.
     virtual void comSendTexts(std::initializer_list<std::string_view> texts) {
-        for (const std::string_view text : texts) comSendText(text);
+        for (const std::string_view text : texts) {
+            if (!text.empty()) comSendText(text);
+        }
     }
     // Writes out what comSendText left waiting, as sending does; records a carrier loss found on
     // the way. For the pauses, which read nothing from the line.
