@@ -108,8 +108,9 @@ LineByLine readLineByLine(const std::string& path, const ListEntry& entry) {
     TextFile file(path);
     const StartMark mark(entry.startMark);
     bool data = false;
+    std::string line;
     while (!file.atEnd()) {
-        const std::string line = file.readTextLine();
+        file.readTextLine(line);
         ++found.lines;
         if (found.lines <= static_cast<std::uint64_t>(entry.headerLines)) continue;
         if (!data) {
@@ -162,7 +163,7 @@ TEST(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
         const LineByLine expected = readLineByLine(path, entry);
         TextFile lineByLine(path);
         lineByLine.countLineEnds();
-        while (!lineByLine.atEnd()) lineByLine.readTextLine();
+        for (std::string line; !lineByLine.atEnd();) lineByLine.readTextLine(line);
         TextFile file(path);
         const ListSurvey survey = surveyList(file, entry);
         EXPECT_EQ(survey.lines, expected.lines) << "shifted by " << shift;
@@ -181,7 +182,7 @@ TEST(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
     const std::string path = dir.write("L.LST", longList());
     TextFile lineByLine(path);
     lineByLine.countLineEnds();
-    while (!lineByLine.atEnd()) lineByLine.readTextLine();
+    for (std::string line; !lineByLine.atEnd();) lineByLine.readTextLine(line);
     const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
     for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
         TextFile file(path, nullptr, block);
