@@ -11,6 +11,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "host/terminal_device.h"
+
 namespace {
 
 // "2026-12-24T05:09:33+01:00", the local time with its offset from UTC.
@@ -75,16 +77,27 @@ bool sameFile(const struct stat& a, int fd) {
     return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A terminal is the sysop's screen or the caller's line; a socket or FIFO that is also the
-// door's standard input or output may be the caller's line on stdio.
-const char* refusal(int fd) {
-    if (::isatty(fd)) return "a terminal, not a file";
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return nullptr;
+// Why what the path names is no log, or null. A device is never opened to ask: an open of a
+// serial port raises DTR. A terminal is the sysop's screen or the caller's line; a FIFO that is
+// also the door's standard input or output may be the caller's line on stdio.
+const char* refusal(const struct stat& info) {
+    if (S_ISCHR(info.st_mode) && isTerminalDevice(info.st_rdev)) return "a terminal, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (S_ISSOCK(info.st_mode) && !sameFile(info, STDIN_FILENO) && !sameFile(info, STDOUT_FILENO))
+        return "a socket, not a file";
     if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) &&
         (sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO)))
         return "the door's standard input or output, which may be the caller's line";
     return nullptr;
+}
+
+LogOpening openingFailure(const std::string& hostPath, int error) {
+    std::string reason = std::strerror(error);
+    struct stat info {};
+    if (error == ENXIO && ::stat(hostPath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        reason += ": a FIFO that nothing reads";
+    return {nullptr, hostPath + ": " + reason};
 }
 
 }  // namespace
@@ -95,18 +108,27 @@ std::string logFileSetting() {
 }
 
 LogOpening openLogFile(const std::string& hostPath) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        std::string reason = std::strerror(error);
-        struct stat info {};
-        if (error == ENXIO && ::stat(hostPath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
-            reason += ": a FIFO that nothing reads";
-        return {nullptr, hostPath + ": " + reason};
+    constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    struct stat looked {};
+    int fd = -1;
+    if (::stat(hostPath.c_str(), &looked) == 0) {
+        if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
+        fd = ::open(hostPath.c_str(), flags);
+    } else if (errno == ENOENT) {
+        // Created only as a new file: whatever took the name in the meantime is never opened.
+        fd = ::open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno == EEXIST && ::stat(hostPath.c_str(), &looked) == 0) {
+            if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
+            fd = ::open(hostPath.c_str(), flags);  // another node's door created it first
+        } else if (fd >= 0 && ::fstat(fd, &looked) != 0) {
+            looked = {};
+        }
     }
-    if (const char* refused = refusal(fd)) {
+    if (fd < 0) return openingFailure(hostPath, errno);
+    // The path may have been pointed elsewhere between the look and the open.
+    if (!sameFile(looked, fd)) {
         ::close(fd);
-        return {nullptr, hostPath + ": " + refused};
+        return {nullptr, hostPath + ": replaced while it was being opened"};
     }
     return {std::make_unique<LogFile>(fd), {}};
 }
