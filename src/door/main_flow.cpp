@@ -123,6 +123,7 @@ int runMenus(Door& door) {
     Step step = Step::listMenu;  // the first showing: no clear, no re-entry checks
     for (;;) {
         checkInterrupt(door);
+        showLogFailure(door);
         switch (step) {
             case Step::listMenuReentry:
                 // The list file is closed already: a search closes it before it returns.

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
 
 #include "host/terminal_device.h"
 
@@ -49,27 +50,54 @@ void appendVisible(std::string& line, std::string_view event) {
 
 class LogFile final : public EventLog {
 public:
-    explicit LogFile(int fd) : fd_(fd), pid_(std::to_string(::getpid())) {}
+    LogFile(int fd, std::string path, bool readable)
+        : fd_(fd), path_(std::move(path)), readable_(readable), pid_(std::to_string(::getpid())) {}
     ~LogFile() override { ::close(fd_); }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
     void writeLine(std::string_view event) override {
-        std::string line = isoLocalTime();
+        if (stopped_) return;
+        std::string line = lastLineCut() ? "\n" : "";
+        line += isoLocalTime();
         line += " [" + pid_ + "] ";
         appendVisible(line, event);
         line += '\n';
-        // One write, so that the lines of several nodes never mix. A log that is full or gone
-        // loses the line; the session does not wait for it or end because of it.
+        // One write, so that the lines of several nodes never mix.
         ssize_t written;
         do {
             written = ::write(fd_, line.data(), line.size());
         } while (written < 0 && errno == EINTR);
+        if (written == static_cast<ssize_t>(line.size())) return;
+        // A FIFO whose reader is behind took nothing: that line is lost whole, the next may go.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // Cut short or refused (a full disk, a quota): every later line would be cut or lost as
+        // well. The session neither waits for the log nor ends because of it.
+        stopped_ = true;
+        failure_ = path_ + ": " +
+                   (written < 0 ? std::string(std::strerror(errno))
+                                : "only " + std::to_string(written) + " of a line's " + std::to_string(line.size()) +
+                                      " bytes were written (a full disk or quota?)");
     }
 
+    std::string takeFailure() override { return std::exchange(failure_, std::string()); }
+
 private:
+    // Whether the file's last byte ends no line: a line was cut there, by this door or by another
+    // node's sharing the log. Only a file this door may read can tell.
+    bool lastLineCut() const {
+        struct stat info {};
+        if (!readable_ || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+        char last = '\n';
+        return ::pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n';
+    }
+
     int fd_;
+    std::string path_;
+    bool readable_;
     std::string pid_;
+    bool stopped_ = false;
+    std::string failure_;
 };
 
 bool sameFile(const struct stat& a, int fd) {
@@ -108,18 +136,30 @@ std::string logFileSetting() {
 }
 
 LogOpening openLogFile(const std::string& hostPath) {
-    constexpr int flags = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    constexpr int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     struct stat looked {};
     int fd = -1;
+    bool readable = false;
+    // A regular file is opened for reading too where the door may, to see whether its last line
+    // was cut; a FIFO never is, since the door would then be its own reader.
+    const auto openExisting = [&] {
+        if (S_ISREG(looked.st_mode)) {
+            fd = ::open(hostPath.c_str(), flags | O_RDWR);
+            readable = fd >= 0;
+            if (fd >= 0 || errno != EACCES) return;
+        }
+        fd = ::open(hostPath.c_str(), flags | O_WRONLY);
+    };
     if (::stat(hostPath.c_str(), &looked) == 0) {
         if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
-        fd = ::open(hostPath.c_str(), flags);
+        openExisting();
     } else if (errno == ENOENT) {
         // Created only as a new file: whatever took the name in the meantime is never opened.
-        fd = ::open(hostPath.c_str(), flags | O_CREAT | O_EXCL, 0666);
+        fd = ::open(hostPath.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, 0666);
+        readable = fd >= 0;
         if (fd < 0 && errno == EEXIST && ::stat(hostPath.c_str(), &looked) == 0) {
             if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
-            fd = ::open(hostPath.c_str(), flags);  // another node's door created it first
+            openExisting();  // another node's door created it first
         } else if (fd >= 0 && ::fstat(fd, &looked) != 0) {
             looked = {};
         }
@@ -130,5 +170,5 @@ LogOpening openLogFile(const std::string& hostPath) {
         ::close(fd);
         return {nullptr, hostPath + ": replaced while it was being opened"};
     }
-    return {std::make_unique<LogFile>(fd), {}};
+    return {std::make_unique<LogFile>(fd, hostPath, readable), {}};
 }

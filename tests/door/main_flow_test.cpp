@@ -401,4 +401,16 @@ TEST_F(MainFlow, ALogThatWouldNotOpenIsToldOnceOnTheLocalScreen) {
     EXPECT_LT(last.find(notice), last.find("  Returning to main menu."));
 }
 
+TEST_F(MainFlow, ALogThatStoppedTakingLinesIsToldOnceOnTheLocalScreen) {
+    const std::string failure = "/log/door.log: No space left on device";
+    const std::string notice = " Unable to write the log (ZANDROFT_LOG) " + failure;
+    TestDoor t;
+    t.log.failure = failure;
+    EXPECT_EQ(run(t, ""), -1);
+    const std::string screen = t.screen();
+    EXPECT_EQ(count(screen, notice), 1) << screen;
+    EXPECT_LT(screen.find("Welcome"), screen.find(notice));
+    EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/clock.h"
@@ -102,7 +103,9 @@ private:
 class RecordingLog : public EventLog {
 public:
     std::vector<std::string> lines;
+    std::string failure;  // given once by takeFailure, as a log that stopped taking lines
     void writeLine(std::string_view event) override { lines.emplace_back(event); }
+    std::string takeFailure() override { return std::exchange(failure, std::string()); }
 };
 
 // A Door on fakes, wired together, with readers for the screen model.
