@@ -84,6 +84,21 @@ TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows
     EXPECT_EQ(tty.waitForExit(), 0);
 }
 
+TEST_F(SysopTerminal, ALongNameGivesWayToTheOtherStatusFields) {
+    node.write("DOOR.SYS", localDoorSys("ANNE " + std::string(50, 'B')));
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    const std::string status = row(tty.capture(), 25);
+    const std::size_t until = status.find(" authorized until ");
+    ASSERT_NE(until, std::string::npos) << status;
+    EXPECT_EQ(status.substr(until + 18, 5).find_first_not_of("0123456789:"), std::string::npos) << status;
+    EXPECT_EQ(status.substr(until + 23, 10), "Security: ") << "at column 55: " << status;
+    EXPECT_EQ(until, 4u + 27u) << status;
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+}
+
 TEST_F(SysopTerminal, ATerminalTypeThatCannotDrawFallsBackToOneThatCan) {
     struct Case {
         std::string term;
