@@ -38,6 +38,9 @@ public:
     std::deque<std::string> keys;  // each entry one poll result ("a", or "\0;" for F1)
     std::function<bool()> lineHasInput = [] { return false; };
     int waits = 0;
+    // A wait that no key ends calls this with its timeout instead of ending the script: a test
+    // passes the time on its fake clock, and may type.
+    std::function<void(int timeoutMs)> whenSilent;
     void type(std::string_view text);  // one key per byte
     std::string poll() override;
     void waitForInput(int lineHandle, int timeoutMs) override;
