@@ -120,6 +120,21 @@ const char* refusal(const struct stat& info) {
     return nullptr;
 }
 
+constexpr int appendFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int newFlags = appendFlags | O_RDWR | O_CREAT;  // a new file the door may read too
+
+// Opens a log that the look found. A regular file is opened for reading too where the door may,
+// to see whether its last line was cut; a FIFO never is, since the door would then be its own
+// reader. -1 with errno on failure.
+int openFound(const std::string& hostPath, const struct stat& looked, bool& readable) {
+    if (S_ISREG(looked.st_mode)) {
+        const int fd = ::open(hostPath.c_str(), appendFlags | O_RDWR);
+        readable = fd >= 0;
+        if (fd >= 0 || errno != EACCES) return fd;
+    }
+    return ::open(hostPath.c_str(), appendFlags | O_WRONLY);
+}
+
 LogOpening openingFailure(const std::string& hostPath, int error) {
     std::string reason = std::strerror(error);
     struct stat info {};
@@ -136,34 +151,30 @@ std::string logFileSetting() {
 }
 
 LogOpening openLogFile(const std::string& hostPath) {
-    constexpr int flags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    const char* const path = hostPath.c_str();
     struct stat looked {};
-    int fd = -1;
-    bool readable = false;
-    // A regular file is opened for reading too where the door may, to see whether its last line
-    // was cut; a FIFO never is, since the door would then be its own reader.
-    const auto openExisting = [&] {
-        if (S_ISREG(looked.st_mode)) {
-            fd = ::open(hostPath.c_str(), flags | O_RDWR);
-            readable = fd >= 0;
-            if (fd >= 0 || errno != EACCES) return;
+    if (::stat(path, &looked) != 0) {
+        if (errno != ENOENT) return openingFailure(hostPath, errno);
+        // Nothing there: made as a new file, so that whatever took the name meanwhile is never
+        // opened. A symbolic link to a file yet to be made is followed, as the sysop meant.
+        int fd = ::open(path, newFlags | O_EXCL, 0666);
+        struct stat link {};
+        if (fd < 0 && errno == EEXIST && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path, &looked) != 0)
+            fd = ::open(path, newFlags, 0666);
+        if (fd >= 0) {
+            if (::fstat(fd, &looked) != 0 || !S_ISREG(looked.st_mode)) {
+                ::close(fd);
+                return {nullptr, hostPath + ": replaced while it was being opened"};
+            }
+            return {std::make_unique<LogFile>(fd, hostPath, true), {}};
         }
-        fd = ::open(hostPath.c_str(), flags | O_WRONLY);
-    };
-    if (::stat(hostPath.c_str(), &looked) == 0) {
-        if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
-        openExisting();
-    } else if (errno == ENOENT) {
-        // Created only as a new file: whatever took the name in the meantime is never opened.
-        fd = ::open(hostPath.c_str(), flags | O_RDWR | O_CREAT | O_EXCL, 0666);
-        readable = fd >= 0;
-        if (fd < 0 && errno == EEXIST && ::stat(hostPath.c_str(), &looked) == 0) {
-            if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
-            openExisting();  // another node's door created it first
-        } else if (fd >= 0 && ::fstat(fd, &looked) != 0) {
-            looked = {};
-        }
+        if (errno != EEXIST) return openingFailure(hostPath, errno);
+        if (::stat(path, &looked) != 0) return openingFailure(hostPath, errno);
+        // Another node's door made it first: it is taken as found.
     }
+    if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
+    bool readable = false;
+    const int fd = openFound(hostPath, looked, readable);
     if (fd < 0) return openingFailure(hostPath, errno);
     // The path may have been pointed elsewhere between the look and the open.
     if (!sameFile(looked, fd)) {

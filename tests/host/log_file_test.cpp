@@ -89,6 +89,16 @@ TEST(LogFile, AShortWriteStopsTheLogAndIsToldOnce) {
     EXPECT_EQ(written.find("exit"), std::string::npos) << "nothing after the cut: " << written;
 }
 
+TEST(LogFile, ASymbolicLinkToAFileYetToBeMadeMakesIt) {
+    TempDir dir;
+    const std::string target = dir.path("logs.txt");
+    ASSERT_EQ(::symlink(target.c_str(), dir.path("door.log").c_str()), 0);
+    LogOpening opening = openLogFile(dir.path("door.log"));
+    ASSERT_NE(opening.log, nullptr) << opening.failure;
+    opening.log->writeLine("exit, status 0");
+    EXPECT_TRUE(contents(target).ends_with("] exit, status 0\n")) << contents(target);
+}
+
 TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {
     TempDir dir;
     const std::string path = dir.path("door.log");
