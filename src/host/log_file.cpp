@@ -112,11 +112,10 @@ const char* refusal(const struct stat& info) {
     if (S_ISCHR(info.st_mode) && isTerminalDevice(info.st_rdev)) return "a terminal, not a file";
     if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
     if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    if (S_ISSOCK(info.st_mode) && !sameFile(info, STDIN_FILENO) && !sameFile(info, STDOUT_FILENO))
-        return "a socket, not a file";
-    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) &&
-        (sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO)))
+    const bool stdio = sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO);
+    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) && stdio)
         return "the door's standard input or output, which may be the caller's line";
+    if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
     return nullptr;
 }
 
