@@ -229,6 +229,8 @@ const std::vector<Row> rows = {
      {"no caller name", "remote caller with no port"}},
     {"log not writable", [](Node& n) { n.environment = {"ZANDROFT_LOG=" + n.path("no/such/folder/door.log")}; },
      "PROBLEM", {"log not writable", "door.log"}, 1},
+    {"idle limit unreadable", [](Node& n) { n.environment = {"ZANDROFT_IDLE_MINUTES=10m"}; },
+     "PROBLEM", {"idle limit unreadable", "ZANDROFT_IDLE_MINUTES=10m is not a number of minutes"}, 1},
 };
 
 class Findings : public ::testing::TestWithParam<Row> {};
