@@ -29,10 +29,14 @@ void reportLineCounts(const SerialKit& kit) {
                  static_cast<unsigned long long>(sent.bytesSent), static_cast<unsigned long long>(sent.writeCalls));
 }
 
+// The handlers go in before any library's initialisation and before main: a hang-up in the
+// program's first instant then ends the session in order instead of killing it. The loader runs
+// this array first, once every library is mapped.
+__attribute__((section(".preinit_array"), used)) void (*const installSignalsFirst)() = signals::install;
+
 }  // namespace
 
 int main() {
-    signals::install();
     const bool stdioCaller = callerOnStdio();
     const bool headless = stdioCaller || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
     SystemClock clock;

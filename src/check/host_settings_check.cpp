@@ -15,6 +15,7 @@
 #include "host/dos_path.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "session/idle_limit.h"
 #include "session/port_setup.h"
 
 extern char** environ;
@@ -95,6 +96,22 @@ void showDrives(const Door& door, Report& report) {
     }
 }
 
+// The idle limit as the door reads it.
+void showIdleLimit(Report& report) {
+    const IdleSetting setting = readIdleSetting();
+    if (setting.text.empty()) {
+        report.field("idle limit", "none (ZANDROFT_IDLE_MINUTES unset)");
+    } else if (!setting.problem.empty() || setting.limit.count() == 0) {
+        report.field("idle limit", "none (ZANDROFT_IDLE_MINUTES=" + setting.text + ")");
+        if (!setting.problem.empty())
+            report.finding(FindingKind::problem, "idle limit unreadable",
+                           setting.problem + "; the door waits for a silent caller as long as the line holds");
+    } else {
+        report.field("idle limit", idleLimitText(setting.limit) + " (ZANDROFT_IDLE_MINUTES): a caller who sends "
+                                   "no key for that long is sent back to the BBS");
+    }
+}
+
 }  // namespace
 
 void checkHostSettings(Door& door, bool callerKnown, Report& report) {
@@ -122,4 +139,5 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     }
     showDrives(door, report);
     checkLog(report);
+    showIdleLimit(report);
 }

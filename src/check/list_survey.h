@@ -8,9 +8,9 @@
 
 struct ListEntry;
 
-// What one pass over a list file finds, read with the door's line reader and divided into
-// header, preamble and data by the door's own rules. Only the current line is held, besides the
-// few lines kept to be shown.
+// What one pass over a list file finds, read a line at a time with the door's line reader and
+// divided into header, preamble and data by the door's own rules. Only the current line is held,
+// besides the few lines kept to be shown.
 struct ListSurvey {
     static constexpr std::size_t headerLinesShown = 5;
     static constexpr std::size_t samplesKept = 2;
@@ -22,7 +22,7 @@ struct ListSurvey {
     std::uint64_t preambleEnd = 0;      // the line that ends the preamble; 0: none does
     std::uint64_t dataLines = 0;        // non-empty lines after it, the lines a search tests
     std::vector<std::string> samples;   // the first few data lines
-    ColumnCensus columns{0, 0};
+    ColumnCensus columns;
     LineEndCounts lineEnds;
 };
 

@@ -20,6 +20,7 @@
 #include "search/menus.h"
 #include "session/config_reader.h"
 #include "session/drop_file.h"
+#include "session/idle_limit.h"
 #include "session/log_failure.h"
 #include "session/port_setup.h"
 #include "session/ways_out.h"
@@ -80,6 +81,9 @@ std::optional<int> startUp(Door& door) {
         return reportFatal(door);
     }
     readDropFile(door, door.dropFileName);
+    const IdleSetting idle = readIdleSetting();
+    if (!idle.problem.empty()) logEvent(door, idle.problem);
+    door.idleLimit = idle.limit;
 
     openSession(door);
     if (door.flags.fossilFailed) {
@@ -123,6 +127,7 @@ int runMenus(Door& door) {
     Step step = Step::listMenu;  // the first showing: no clear, no re-entry checks
     for (;;) {
         checkInterrupt(door);
+        showLogFailure(door);
         switch (step) {
             case Step::listMenuReentry:
                 // The list file is closed already: a search closes it before it returns.
@@ -206,6 +211,8 @@ int runDoor(Door& door) {
         status = onCarrierLost(door);
     } catch (const DoorError& error) {
         status = onError(door, error.code, error.detail);
+    } catch (const CallerIdle&) {
+        status = onCallerIdle(door);
     } catch (const SessionInterrupted&) {
         logEvent(door, "way out: signal " + interruptName());
         status = endSession(door);

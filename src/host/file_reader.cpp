@@ -59,13 +59,22 @@ struct FileReader::WaitState {
 };
 
 FileReader::FileReader(const std::string& hostPath, InputWatch* watch) : watch_(watch), path_(hostPath) {
+    // Looked at before it is opened: an open of a serial device raises DTR, and its close may
+    // drop it under the caller of another node.
+    struct stat looked {};
+    if (::stat(hostPath.c_str(), &looked) != 0) {
+        const int error = errno;  // the code's own look at the path may change errno
+        throw failure(openErrorCode(error, hostPath), hostPath, std::strerror(error));
+    }
+    if (!S_ISREG(looked.st_mode) && !S_ISFIFO(looked.st_mode))
+        throw failure(errorCode::pathFileAccessError, hostPath, kindOf(looked.st_mode));
     // O_NONBLOCK: an open never waits, neither for a FIFO's writer nor for a device's carrier;
     // O_NOCTTY: a tty named by mistake never becomes the door's controlling terminal.
     int fd;
     while ((fd = ::open(hostPath.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) < 0 && errno == EINTR)
         lookUpNow();
     if (fd < 0) {
-        const int error = errno;  // the code's own look at the path may change errno
+        const int error = errno;
         throw failure(openErrorCode(error, hostPath), hostPath, std::strerror(error));
     }
     struct stat info {};
@@ -74,9 +83,10 @@ FileReader::FileReader(const std::string& hostPath, InputWatch* watch) : watch_(
         ::close(fd);
         throw failure(errorCode::pathFileAccessError, hostPath, std::strerror(error));
     }
-    if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode)) {
+    // The path may have been pointed elsewhere between the look and the open.
+    if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino) {
         ::close(fd);
-        throw failure(errorCode::pathFileAccessError, hostPath, kindOf(info.st_mode));
+        throw failure(errorCode::pathFileAccessError, hostPath, "replaced while it was being opened");
     }
     fd_ = fd;
     if (S_ISREG(info.st_mode)) {

@@ -11,7 +11,8 @@ class FileReader {
 public:
     // Opens a host path for reading without waiting, so a FIFO with no writer opens at once and
     // reads as empty. Only a regular file or a FIFO is read: anything else (a directory, a
-    // device such as /dev/zero, a socket) throws DoorError 75; other failures throw the
+    // device such as /dev/zero, a socket) throws DoorError 75 without being opened, and so does
+    // a file swapped for another between that look and the open; other failures throw the
     // DOS-style code, with the path and the system's reason as the detail. The watch, when
     // given, must outlive the reader: it is asked to look up whenever a signal interrupts a call
     // and while a FIFO waits for its writer.

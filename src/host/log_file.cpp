@@ -10,6 +10,9 @@
 #include <cstring>
 #include <ctime>
 #include <string_view>
+#include <utility>
+
+#include "host/terminal_device.h"
 
 namespace {
 
@@ -47,27 +50,54 @@ void appendVisible(std::string& line, std::string_view event) {
 
 class LogFile final : public EventLog {
 public:
-    explicit LogFile(int fd) : fd_(fd), pid_(std::to_string(::getpid())) {}
+    LogFile(int fd, std::string path, bool readable)
+        : fd_(fd), path_(std::move(path)), readable_(readable), pid_(std::to_string(::getpid())) {}
     ~LogFile() override { ::close(fd_); }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
     void writeLine(std::string_view event) override {
-        std::string line = isoLocalTime();
+        if (stopped_) return;
+        std::string line = lastLineCut() ? "\n" : "";
+        line += isoLocalTime();
         line += " [" + pid_ + "] ";
         appendVisible(line, event);
         line += '\n';
-        // One write, so that the lines of several nodes never mix. A log that is full or gone
-        // loses the line; the session does not wait for it or end because of it.
+        // One write, so that the lines of several nodes never mix.
         ssize_t written;
         do {
             written = ::write(fd_, line.data(), line.size());
         } while (written < 0 && errno == EINTR);
+        if (written == static_cast<ssize_t>(line.size())) return;
+        // A FIFO whose reader is behind took nothing: that line is lost whole, the next may go.
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+        // Cut short or refused (a full disk, a quota): every later line would be cut or lost as
+        // well. The session neither waits for the log nor ends because of it.
+        stopped_ = true;
+        failure_ = path_ + ": " +
+                   (written < 0 ? std::string(std::strerror(errno))
+                                : "only " + std::to_string(written) + " of a line's " + std::to_string(line.size()) +
+                                      " bytes were written (a full disk or quota?)");
     }
 
+    std::string takeFailure() override { return std::exchange(failure_, std::string()); }
+
 private:
+    // Whether the file's last byte ends no line: a line was cut there, by this door or by another
+    // node's sharing the log. Only a file this door may read can tell.
+    bool lastLineCut() const {
+        struct stat info {};
+        if (!readable_ || ::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return false;
+        char last = '\n';
+        return ::pread(fd_, &last, 1, info.st_size - 1) == 1 && last != '\n';
+    }
+
     int fd_;
+    std::string path_;
+    bool readable_;
     std::string pid_;
+    bool stopped_ = false;
+    std::string failure_;
 };
 
 bool sameFile(const struct stat& a, int fd) {
@@ -75,16 +105,41 @@ bool sameFile(const struct stat& a, int fd) {
     return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// A terminal is the sysop's screen or the caller's line; a socket or FIFO that is also the
-// door's standard input or output may be the caller's line on stdio.
-const char* refusal(int fd) {
-    if (::isatty(fd)) return "a terminal, not a file";
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return nullptr;
-    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) &&
-        (sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO)))
+// Why what the path names is no log, or null. A device is never opened to ask: an open of a
+// serial port raises DTR. A terminal is the sysop's screen or the caller's line; a FIFO that is
+// also the door's standard input or output may be the caller's line on stdio.
+const char* refusal(const struct stat& info) {
+    if (S_ISCHR(info.st_mode) && isTerminalDevice(info.st_rdev)) return "a terminal, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    const bool stdio = sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO);
+    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) && stdio)
         return "the door's standard input or output, which may be the caller's line";
+    if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
     return nullptr;
+}
+
+constexpr int appendFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+constexpr int newFlags = appendFlags | O_RDWR | O_CREAT;  // a new file the door may read too
+
+// Opens a log that the look found. A regular file is opened for reading too where the door may,
+// to see whether its last line was cut; a FIFO never is, since the door would then be its own
+// reader. -1 with errno on failure.
+int openFound(const std::string& hostPath, const struct stat& looked, bool& readable) {
+    if (S_ISREG(looked.st_mode)) {
+        const int fd = ::open(hostPath.c_str(), appendFlags | O_RDWR);
+        readable = fd >= 0;
+        if (fd >= 0 || errno != EACCES) return fd;
+    }
+    return ::open(hostPath.c_str(), appendFlags | O_WRONLY);
+}
+
+LogOpening openingFailure(const std::string& hostPath, int error) {
+    std::string reason = std::strerror(error);
+    struct stat info {};
+    if (error == ENXIO && ::stat(hostPath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
+        reason += ": a FIFO that nothing reads";
+    return {nullptr, hostPath + ": " + reason};
 }
 
 }  // namespace
@@ -95,18 +150,35 @@ std::string logFileSetting() {
 }
 
 LogOpening openLogFile(const std::string& hostPath) {
-    const int fd = ::open(hostPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int error = errno;
-        std::string reason = std::strerror(error);
-        struct stat info {};
-        if (error == ENXIO && ::stat(hostPath.c_str(), &info) == 0 && S_ISFIFO(info.st_mode))
-            reason += ": a FIFO that nothing reads";
-        return {nullptr, hostPath + ": " + reason};
+    const char* const path = hostPath.c_str();
+    struct stat looked {};
+    if (::stat(path, &looked) != 0) {
+        if (errno != ENOENT) return openingFailure(hostPath, errno);
+        // Nothing there: made as a new file, so that whatever took the name meanwhile is never
+        // opened. A symbolic link to a file yet to be made is followed, as the sysop meant.
+        int fd = ::open(path, newFlags | O_EXCL, 0666);
+        struct stat link {};
+        if (fd < 0 && errno == EEXIST && ::lstat(path, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(path, &looked) != 0)
+            fd = ::open(path, newFlags, 0666);
+        if (fd >= 0) {
+            if (::fstat(fd, &looked) != 0 || !S_ISREG(looked.st_mode)) {
+                ::close(fd);
+                return {nullptr, hostPath + ": replaced while it was being opened"};
+            }
+            return {std::make_unique<LogFile>(fd, hostPath, true), {}};
+        }
+        if (errno != EEXIST) return openingFailure(hostPath, errno);
+        if (::stat(path, &looked) != 0) return openingFailure(hostPath, errno);
+        // Another node's door made it first: it is taken as found.
     }
-    if (const char* refused = refusal(fd)) {
+    if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
+    bool readable = false;
+    const int fd = openFound(hostPath, looked, readable);
+    if (fd < 0) return openingFailure(hostPath, errno);
+    // The path may have been pointed elsewhere between the look and the open.
+    if (!sameFile(looked, fd)) {
         ::close(fd);
-        return {nullptr, hostPath + ": " + refused};
+        return {nullptr, hostPath + ": replaced while it was being opened"};
     }
-    return {std::make_unique<LogFile>(fd), {}};
+    return {std::make_unique<LogFile>(fd, hostPath, readable), {}};
 }

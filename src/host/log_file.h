@@ -14,8 +14,10 @@ struct LogOpening {
 };
 
 // Opens a host path for appending, so that every node can share one log, and without waiting:
-// a FIFO with no reader gives ENXIO and counts as a log that cannot be opened. A terminal, or
-// the caller's line on the door's standard input or output, is refused: nothing from the log
-// may reach the caller or the sysop's screen. Each line written starts with the local time in
+// a FIFO with no reader gives ENXIO and counts as a log that cannot be opened. What the path
+// names is looked at first: a device (a terminal above all), a directory, a socket, or the
+// caller's line on the door's standard input or output is refused without being opened, and so
+// is a file swapped for another between that look and the open. Nothing from the log may reach
+// the caller or the sysop's screen. Each line written starts with the local time in
 // ISO 8601 form and the process id, and goes out in one write.
 LogOpening openLogFile(const std::string& hostPath);

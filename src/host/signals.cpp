@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 namespace signals {
 namespace {
@@ -71,6 +72,15 @@ void install() {
     handle(SIGPIPE, SIG_IGN);
     // Ctrl-Z at the sysop's keyboard would stop the door with a caller on the line.
     handle(SIGTSTP, SIG_IGN);
+    // Past a file size limit set by the host a write fails (EFBIG) instead of killing the door,
+    // and the log stops as on a full disk.
+    handle(SIGXFSZ, SIG_IGN);
+    // A host may start the door with these blocked (the mask of the thread that forked it is
+    // inherited): they would never arrive. One already pending is handled here, at once.
+    sigset_t endings;
+    sigemptyset(&endings);
+    for (int signo : {SIGHUP, SIGTERM, SIGINT}) sigaddset(&endings, signo);
+    sigprocmask(SIG_UNBLOCK, &endings, nullptr);
 }
 
 void releaseOnSignal(int fd) {

@@ -11,6 +11,7 @@ inline volatile std::sig_atomic_t hangupFlag = 0;
 inline volatile std::sig_atomic_t terminateFlag = 0;
 }  // namespace flags
 
+// Handlers in place, then SIGHUP, SIGTERM and SIGINT unblocked whatever mask the program began with.
 void install();
 inline bool hangupSeen() { return flags::hangupFlag != 0; }        // SIGHUP
 inline bool terminateSeen() { return flags::terminateFlag != 0; }  // SIGTERM, SIGINT or SIGQUIT

@@ -132,6 +132,11 @@ void leaveCurses() {
     const int promptRow = std::min(textRows, LINES - 1);  // counted from 0
     move(promptRow, 0);
     refresh();
+    // Entering the alternate screen saves the cursor with the attributes in effect, and curses'
+    // leaving it restores them: they must be the terminal's own by then, or the shell's next text
+    // comes in the door's last colours.
+    emit(exit_attribute_mode);
+    emit(orig_pair);
     emit(enter_ca_mode);
     endwin();
     if (cursor_address != nullptr) emit(tiparm(cursor_address, promptRow, 0));

@@ -51,6 +51,8 @@ struct Door {
     std::size_t inputSinceLookUp = 0;
     std::chrono::steady_clock::time_point lastLookUp{};
     std::chrono::steady_clock::time_point startedAt{};  // the steady clock as the run began
+    // How long a caller may send no key while the door waits for one; zero for ever.
+    std::chrono::milliseconds idleLimit{0};
     // Why the log named by ZANDROFT_LOG could not be opened; shown once on the local screen.
     std::string logFailure;
 };

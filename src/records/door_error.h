@@ -68,6 +68,9 @@ struct CarrierLost {};
 // SIGTERM or SIGINT (and SIGHUP in a session without a port): end in order through endSession.
 struct SessionInterrupted {};
 
+// The caller sent no key for the idle limit while the door waited for one.
+struct CallerIdle {};
+
 // The serial device named for the port could not be opened; the text names it and the reason.
 struct PortOpenFailed {
     std::string message;

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <string_view>
 
 // The sysop's record of a session: one line for each event (the start, each search, every
@@ -11,6 +12,9 @@ public:
     virtual void writeLine(std::string_view event) = 0;
     // False for a session that keeps no log, so that costly details need not be worked out.
     virtual bool enabled() const { return true; }
+    // Why the log stopped taking lines, given once and empty after that and before: the sysop
+    // is told, and nothing more is written to it.
+    virtual std::string takeFailure() { return {}; }
 };
 
 // A session without ZANDROFT_LOG: nothing is written anywhere.

@@ -19,6 +19,7 @@ namespace {
 
 constexpr std::int16_t fossilAnswer = 0x1954;
 constexpr int barWidth = 78;
+constexpr std::size_t nameFieldWidth = 55 - 5;  // row 25 from column 5 to the security level's
 
 // An unset variable reads as empty text.
 std::string environmentText(const char* name) {
@@ -106,7 +107,10 @@ void drawStatusBar(Door& door) {
     } else {
         writeAt(console, 24, 40, "LOCAL MODE" + entered);
     }
-    writeAt(console, 25, 5, door.caller.fullName + " authorized until " + door.caller.authorizedUntil);
+    // The name and its time have the columns up to the security level's: the name gives way
+    // first, so that every field stands whole at its column whatever the drop file holds.
+    const std::string until = (" authorized until " + door.caller.authorizedUntil).substr(0, nameFieldWidth);
+    writeAt(console, 25, 5, door.caller.fullName.substr(0, nameFieldWidth - until.size()) + until);
     writeAt(console, 25, 55, "Security: " + std::string(door.caller.securityLevel < 0 ? "" : " ") + level + " ");
     console.setColour(7, 0);
 }

@@ -1,5 +1,6 @@
 #include "session/ways_out.h"
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "records/door.h"
 #include "records/door_error.h"
 #include "records/serial_kit.h"
+#include "session/idle_limit.h"
 #include "session/log_failure.h"
 #include "terminal/output.h"
 #include "terminal/wait_seconds.h"
@@ -91,6 +93,17 @@ int onTimeExpired(Door& door) {
         setYellow(door);
         endLine(door);
         putLine(door, " Sorry, " + door.caller.firstName + " - your time has expired for this call.");
+    });
+    return status ? *status : endSession(door);
+}
+
+int onCallerIdle(Door& door) {
+    logEvent(door, "way out: the caller was idle for " +
+                       idleLimitText(std::chrono::duration_cast<std::chrono::minutes>(door.idleLimit)));
+    auto status = sendClosingLines(door, [&] {
+        setYellow(door);
+        endLine(door);
+        putLine(door, " You have been idle too long - returning to the BBS.");
     });
     return status ? *status : endSession(door);
 }

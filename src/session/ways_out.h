@@ -8,6 +8,7 @@ struct Door;
 int reportFatal(Door& door);
 int onCarrierLost(Door& door);
 int onTimeExpired(Door& door);
+int onCallerIdle(Door& door);
 // The detail, what failed in words, goes to the sysop's log only; the screen shows the code.
 int onError(Door& door, std::int16_t code, std::string_view detail = {});
 int endSession(Door& door);

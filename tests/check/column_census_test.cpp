@@ -2,135 +2,127 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A line with `text` standing from `column` on, blanks before it.
+// A line with `text` standing from `column` on, dots before it.
 std::string at(int column, const std::string& text) { return std::string(static_cast<std::size_t>(column - 1), '.') + text; }
 
-TEST(ColumnCensus, FindsCodesAtEveryColumnAcrossWordEdges) {
+// The door's own tests, written out plainly: the three characters at the area column are
+// digits; a blank and two capitals stand in the line from column c - 1 on, c at least 2.
+bool areaFits(const std::string& line, int column) {
+    const auto i = static_cast<std::size_t>(column - 1);
+    if (i + 3 > line.size()) return false;
+    return std::all_of(line.begin() + static_cast<std::ptrdiff_t>(i), line.begin() + static_cast<std::ptrdiff_t>(i + 3),
+                       [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool stateFits(const std::string& line, int column) {
+    auto capital = [](char c) { return c >= 'A' && c <= 'Z'; };
+    for (std::size_t i = static_cast<std::size_t>(std::max(column, 2) - 2); i + 2 < line.size(); ++i)
+        if (line[i] == ' ' && capital(line[i + 1]) && capital(line[i + 2])) return true;
+    return false;
+}
+
+TEST(ColumnCensus, CountsEachLineAtTheColumnsTheSearchesWouldFindItBy) {
     struct Case {
         const char* what;
         std::string line;
-        int areaColumn;  // where three digits start, 0: none
-        int stateColumn;  // where the two capitals start, 0: none
+        std::vector<int> areaColumns;  // every column with three digits
+        int lastStateColumn;           // the rightmost setting the line fits, 0: none
     };
     const std::vector<Case> cases = {
-        {"at the start", "201 xx", 1, 0},
-        {"digits across the first word's end", at(63, "212"), 63, 0},
-        {"digits just past it", at(65, "212"), 65, 0},
-        {"a blank in the first word, capitals in the next", at(64, " NJ"), 0, 65},
-        {"both capitals across the word's end", at(63, " NY"), 0, 64},
-        {"a state needs its blank", at(10, ".NJ"), 0, 0},
-        {"two digits are no code", at(30, "21 x"), 0, 0},
-        {"far out in a long line", at(1000, " TX 512"), 1004, 1001},
-        {"a lower-case state is none", at(5, " nj"), 0, 0},
+        {"a code at the start", "201 xx", {1}, 0},
+        {"a telephone number", "201-555-0100", {1, 5, 9, 10}, 0},
+        {"a code that the line's end cuts", at(10, "21"), {}, 0},
+        {"a state after its blank", at(29, " NJ"), {}, 30},
+        {"a state needs its blank", at(10, ".NJ"), {}, 0},
+        {"a lower-case state is none", at(5, " nj"), {}, 0},
+        {"a state at the line's start has no blank", "NJ 201", {4}, 0},
+        {"the last of two states counts", at(10, " CA city, NY"), {}, 20},
+        {"a word of capitals: the two after its blank", at(30, " USR"), {}, 31},
+        {"far out in a long line", at(1000, " TX 512"), {1004}, 1001},
     };
     for (const Case& c : cases) {
-        ColumnCensus census(0, 0);
+        ColumnCensus census;
         census.countLine(c.line);
-        census.finish();
-        EXPECT_EQ(census.bestAreaColumn(), c.areaColumn) << c.what;
-        EXPECT_EQ(census.bestStateColumn(), c.stateColumn) << c.what;
-        if (c.areaColumn > 0) {
-            EXPECT_EQ(census.areaLinesAt(c.areaColumn), 1u) << c.what;
-        }
-        if (c.stateColumn > 0) {
-            EXPECT_EQ(census.stateLinesAt(c.stateColumn), 1u) << c.what;
+        EXPECT_EQ(census.areaColumnsFitting(1), c.areaColumns) << c.what;
+        EXPECT_EQ(census.widestStateSettings(1).last, c.lastStateColumn) << c.what;
+        for (int column = 1; column <= static_cast<int>(c.line.size()) + 2; ++column) {
+            EXPECT_EQ(census.areaLinesAt(column), areaFits(c.line, column) ? 1u : 0u) << c.what << ", area " << column;
+            EXPECT_EQ(census.stateLinesFrom(column), stateFits(c.line, column) ? 1u : 0u) << c.what << ", state " << column;
         }
     }
 }
 
-// Past the surveyed lines only the promising columns and the configured ones go on being
-// counted, and those counts stay exact to the last line.
-TEST(ColumnCensus, CountsTheConfiguredAndThePromisingColumnsOnEveryLine) {
-    ColumnCensus census(3, 20);
-    const std::uint64_t lines = 3 * ColumnCensus::surveyedLines + 5;
-    std::uint64_t rare = 0;
-    for (std::uint64_t n = 0; n < lines; ++n) {
-        std::string line = "415-555-0100  Board          CA  V34";
-        if (n % 97 == 0) {
-            line.replace(2, 3, "999");  // column 3 fits now and then
-            ++rare;
-        }
-        census.countLine(line);
-    }
-    census.finish();
-    EXPECT_EQ(census.areaLinesAt(1), lines);
-    EXPECT_EQ(census.bestAreaColumn(), 1);
-    EXPECT_EQ(census.areaLinesAt(3), rare);
-    // The exchange and the line number fit as well as the area code; each is named.
-    EXPECT_EQ(census.areaColumnsFitting(lines), (std::vector<int>{1, 5, 9, 10}));
-    EXPECT_EQ(census.areaColumnsFitting(rare), (std::vector<int>{1, 3, 5, 9, 10}));
-    EXPECT_EQ(census.stateLinesAt(30), lines);
-    EXPECT_EQ(census.bestStateColumn(), 30);
-    EXPECT_EQ(census.stateLinesAt(20), 0u);
-}
-
-// Past the surveyed lines the followed columns are counted to the last line, whatever its length:
-// a line that ends inside a code, or before the column, does not fit it.
-TEST(ColumnCensus, FollowedCountsHoldForLinesOfEveryLength) {
-    const std::string full = "201-555-0100  Board name here          Town          NJ  V34";
-    auto areaFits = [](const std::string& line, int column) {
-        const auto i = static_cast<std::size_t>(column - 1);
-        return i + 2 < line.size() && std::isdigit(static_cast<unsigned char>(line[i])) &&
-               std::isdigit(static_cast<unsigned char>(line[i + 1])) && std::isdigit(static_cast<unsigned char>(line[i + 2]));
+// Lines of every length and mix, against the plain tests of each setting, line by line.
+TEST(ColumnCensus, AgreesWithTheSearchesRulesOnManyLines) {
+    std::uint64_t seed = 88172645463325252ULL;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 7;
+        seed ^= seed << 17;
+        return seed;
     };
-    auto stateFits = [](const std::string& line, int column) {
-        const auto i = static_cast<std::size_t>(column - 1);
-        return i >= 1 && i + 1 < line.size() && line[i - 1] == ' ' && std::isupper(static_cast<unsigned char>(line[i])) &&
-               std::isupper(static_cast<unsigned char>(line[i + 1]));
-    };
-    // The configured columns a column off, so that the others are followed too.
-    const int areaColumns[] = {1, 2, 5, 9, 10};
-    const int stateColumns[] = {54, 55};
-    ColumnCensus census(2, 55);
-    std::uint64_t area[5] = {};
-    std::uint64_t state[2] = {};
-    const std::uint64_t lines = 2 * ColumnCensus::surveyedLines;
-    for (std::uint64_t n = 0; n < lines; ++n) {
-        // Most lines whole; after the survey every length from 0 to the whole line.
-        const std::string line = n < ColumnCensus::surveyedLines ? full : full.substr(0, n % (full.size() + 1));
+    static constexpr char bytes[] = {' ', ' ', '0', '5', '9', 'A', 'M', 'Z', 'a', 'z', '-', '@', '[', '/', ':'};
+    constexpr int columns = 50;
+    ColumnCensus census;
+    std::vector<std::uint64_t> area(columns + 1), state(columns + 1);
+    for (int n = 0; n < 5000; ++n) {
+        std::string line(next() % (columns + 4), ' ');
+        for (char& c : line) c = bytes[next() % sizeof bytes];
         census.countLine(line);
-        for (int k = 0; k < 5; ++k) area[k] += areaFits(line, areaColumns[k]);
-        for (int k = 0; k < 2; ++k) state[k] += stateFits(line, stateColumns[k]);
-    }
-    census.finish();
-    for (int k = 0; k < 5; ++k) EXPECT_EQ(census.areaLinesAt(areaColumns[k]), area[k]) << "area column " << areaColumns[k];
-    for (int k = 0; k < 2; ++k) EXPECT_EQ(census.stateLinesAt(stateColumns[k]), state[k]) << "state column " << stateColumns[k];
-}
-
-// A configured column that most of the first lines fit is counted alone after them: a list laid
-// out as configured costs no more than before, and no other column is reported.
-TEST(ColumnCensus, ACorrectColumnIsFollowedAlone) {
-    ColumnCensus census(1, 30);
-    const std::uint64_t lines = 2 * ColumnCensus::surveyedLines;
-    for (std::uint64_t n = 0; n < lines; ++n) census.countLine("415-555-0100  Board          CA  V34");
-    census.finish();
-    EXPECT_TRUE(census.areaOthersDropped());
-    EXPECT_TRUE(census.stateOthersDropped());
-    EXPECT_EQ(census.areaLinesAt(1), lines);
-    EXPECT_EQ(census.areaColumnsFitting(1), (std::vector<int>{1}));
-    EXPECT_EQ(census.stateLinesAt(30), lines);
-}
-
-// The four-byte tests that most lines of a long list get say what the byte tests say, for every
-// three bytes and whatever the fourth.
-TEST(ColumnCensus, WordTestsAgreeWithTheByteTests) {
-    for (std::uint32_t x = 0; x < (1u << 24); ++x) {
-        const auto b = [x](unsigned k) { return static_cast<unsigned char>(x >> (8 * k)); };
-        auto digit = [](unsigned char c) { return c >= '0' && c <= '9'; };
-        auto capital = [](unsigned char c) { return c >= 'A' && c <= 'Z'; };
-        const bool digits = digit(b(0)) && digit(b(1)) && digit(b(2));
-        const bool state = b(0) == ' ' && capital(b(1)) && capital(b(2));
-        for (const std::uint32_t fourth : {0x00000000u, 0xFF000000u}) {
-            ASSERT_EQ(codeBytes::threeDigits(x | fourth), digits) << std::hex << x;
-            ASSERT_EQ(codeBytes::blankAndTwoCapitals(x | fourth), state) << std::hex << x;
+        for (int column = 1; column <= columns; ++column) {
+            area[column] += areaFits(line, column);
+            state[column] += stateFits(line, column);
         }
     }
+    for (int column = 1; column <= columns; ++column) {
+        EXPECT_EQ(census.areaLinesAt(column), area[column]) << "area " << column;
+        EXPECT_EQ(census.stateLinesFrom(column), state[column]) << "state " << column;
+    }
+}
+
+// What a setting that most lines fit is chosen from: every area column that fits enough lines,
+// and the widest stretch of state settings that fit the same lines.
+TEST(ColumnCensus, NamesTheSettingsThatEnoughLinesFit) {
+    auto board = [](const std::string& number, const std::string& rest) {
+        std::string line = number + "  Board";
+        line.resize(38, ' ');
+        return line + rest;
+    };
+    ColumnCensus census;
+    for (const std::string& line : {std::string("415-555-0100  A BBS"), board("415-555-0101", " CA  USR"),
+                                    board("415-555-0102", " CA"), board("   -555-0103", " CA")})
+        census.countLine(line);
+    EXPECT_EQ(census.areaColumnsFitting(4), (std::vector<int>{5, 9, 10}));
+    EXPECT_EQ(census.areaColumnsFitting(3), (std::vector<int>{1, 5, 9, 10}));
+    // Settings 1 to 17 fit every line, the first by its BBS; 18 to 40 the states alone, and
+    // 41 to 44 only the USR.
+    const std::uint64_t fit[][2] = {{17, 4}, {18, 3}, {40, 3}, {41, 1}, {44, 1}, {45, 0}};
+    for (const auto& [column, lines] : fit) EXPECT_EQ(census.stateLinesFrom(static_cast<int>(column)), lines) << column;
+    struct Case {
+        std::uint64_t lines;
+        int first, last;
+    };
+    for (const Case c : {Case{4, 1, 17}, Case{3, 18, 40}, Case{1, 18, 40}, Case{5, 0, 0}}) {
+        const ColumnCensus::StateSettings settings = census.widestStateSettings(c.lines);
+        EXPECT_EQ(settings.first, c.first) << c.lines << " lines";
+        EXPECT_EQ(settings.last, c.last) << c.lines << " lines";
+    }
+}
+
+// A setting is a 16-bit number: a state further out than the last column it can name still
+// fits that setting.
+TEST(ColumnCensus, AStateBeyondTheLastSettingFitsIt) {
+    ColumnCensus census;
+    census.countLine(at(40000, " TX"));
+    EXPECT_EQ(census.stateLinesFrom(32767), 1u);
+    EXPECT_EQ(census.widestStateSettings(1).last, 32767);
 }
 
 }  // namespace

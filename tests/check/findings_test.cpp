@@ -177,20 +177,25 @@ const std::vector<Row> rows = {
          for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i] = "Board without a number " + std::to_string(i);
          n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
      }, "PROBLEM", {"area column off", "no column fits 80%"}, 1},
+    // Every line counts, not only the first thousands.
     {"area column off after the first lines", [](Node& n) {
          n.list = {"TEST BOARDS", "Phone", "-----"};
          for (int i = 0; i < 10000; ++i) n.list.push_back((i < 4096 ? "" : "    ") + board(i % 10, "NJ"));
          n.replaceConfig("STATECOLUMN=", "STATECOLUMN=0");
-     }, "PROBLEM", {"area column off", "only 4096 of 10000", "yet most of the first 4096 fit it",
-                    "no other column was counted"}, 1},
+     }, "PROBLEM", {"area column off", "only 4096 of 10000", "fit AREACOLUMN=5 (100%) and AREACOLUMN=9 (100%)",
+                    "AREACOLUMN=5 is the setting to use"}, 1},
     {"state column off", [](Node& n) { n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31"); },
-     "PROBLEM", {"state column off", "from column 30", "10 of 10 data lines (100%) do at column 29",
-                 "STATECOLUMN=30 is the setting they fit"}, 1},
-    {"state column off, other capitals fit fewer lines", [](Node& n) {
-         for (std::size_t i = 4; i < n.list.size(); ++i) n.list[i].replace(n.list[i].find("V34"), 3, "USR");
+     "PROBLEM", {"state column off", "from column 30", "10 of 10 data lines (100%) do from column 29",
+                 "STATECOLUMN=30 is the setting they fit, the rightmost of STATECOLUMN=1 to 30"}, 1},
+    // The state search finds a blank and two capitals anywhere from the column before its own.
+    {"state column off, later capitals in a few lines count", [](Node& n) {
+         for (std::size_t i = 10; i < n.list.size(); ++i) n.list[i].replace(n.list[i].find("V34"), 3, "USR");
          n.replaceConfig("STATECOLUMN=", "STATECOLUMN=31");
-     }, "PROBLEM", {"state column off", "fit STATECOLUMN=30 (100%) and STATECOLUMN=34 (90%)",
-                    "STATECOLUMN=30 is the setting to use, the one the most fit"}, 1},
+     }, "PROBLEM", {"state column off", "only 3 of 10 data lines (30%)", "from column 30",
+                    "10 of 10 data lines (100%) do from column 29: STATECOLUMN=30 is the setting they fit"}, 1},
+    {"states at varying columns from the state column", [](Node& n) {
+         for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i].insert(28, std::string(i, ' '));
+     }, "", {}, 0},
     {"drop file missing", [](Node& n) { n.dropFile.clear(); }, "PROBLEM", {"drop file missing"}, 1},
     {"remote caller with no port", [](Node& n) { n.dropFile[0] = "COM1:"; },
      "PROBLEM", {"remote caller with no port", "WCPORTID"}, 1},
@@ -224,6 +229,8 @@ const std::vector<Row> rows = {
      {"no caller name", "remote caller with no port"}},
     {"log not writable", [](Node& n) { n.environment = {"ZANDROFT_LOG=" + n.path("no/such/folder/door.log")}; },
      "PROBLEM", {"log not writable", "door.log"}, 1},
+    {"idle limit unreadable", [](Node& n) { n.environment = {"ZANDROFT_IDLE_MINUTES=10m"}; },
+     "PROBLEM", {"idle limit unreadable", "ZANDROFT_IDLE_MINUTES=10m is not a number of minutes"}, 1},
 };
 
 class Findings : public ::testing::TestWithParam<Row> {};

@@ -2,21 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "check/tally_width_test.h"
 #include "fakes/temp_dir.h"
 #include "records/door_config.h"
 #include "search/start_mark.h"
 #include "text/text_file.h"
 
 namespace {
-
-// The survey counts most lines with the line tally, so each test runs with every way of it.
-class SurveyList : public TallyWidthTest {};
 
 struct SurveyCase {
     const char* what;
@@ -29,7 +26,7 @@ struct SurveyCase {
 
 // The same answers whether the reader's blocks are large or cut lines, line ends and the mark
 // in pieces.
-TEST_P(SurveyList, DividesTheListAsTheSearchDoes) {
+TEST(SurveyList, DividesTheListAsTheSearchDoes) {
     const std::vector<SurveyCase> cases = {
         {"a plain list", "Title\r\nLegend\r\n-----\r\n201 a\r\n\r\n202 b\r\n", 1, "-----", 6, 3, 3, 2, 6, 0, 0},
         {"Linux line ends, no last line end", "T\n--\n201\n202", 1, "--", 4, 2, 2, 2, 0, 0, 3},
@@ -61,8 +58,7 @@ TEST_P(SurveyList, DividesTheListAsTheSearchDoes) {
     }
 }
 
-// A list long enough that most of its data lines are counted after the census has chosen its
-// columns, with every shape a line can take there: all three line ends, empty lines, lines that
+// A long list with every shape a line can take: all three line ends, empty lines, lines that
 // end before a column or inside a code, NULs, a line many blocks long, and a character 26 with
 // text after it.
 std::string longList(std::size_t blanksBeforeEof = 0, bool nuls = true) {
@@ -112,8 +108,9 @@ LineByLine readLineByLine(const std::string& path, const ListEntry& entry) {
     TextFile file(path);
     const StartMark mark(entry.startMark);
     bool data = false;
+    std::string line;
     while (!file.atEnd()) {
-        const std::string line = file.readTextLine();
+        file.readTextLine(line);
         ++found.lines;
         if (found.lines <= static_cast<std::uint64_t>(entry.headerLines)) continue;
         if (!data) {
@@ -124,55 +121,41 @@ LineByLine readLineByLine(const std::string& path, const ListEntry& entry) {
         ++found.dataLines;
         auto digit = [&line](std::size_t i) { return std::isdigit(static_cast<unsigned char>(line[i])) != 0; };
         auto capital = [&line](std::size_t i) { return line[i] >= 'A' && line[i] <= 'Z'; };
+        // The area code at its column; the state anywhere from the column before its own on.
         for (std::size_t i = 0; i < 80; ++i) {
             if (i + 2 < line.size() && digit(i) && digit(i + 1) && digit(i + 2)) ++found.area[i];
-            if (i >= 1 && i + 1 < line.size() && line[i - 1] == ' ' && capital(i) && capital(i + 1)) ++found.state[i];
+            bool state = false;
+            for (std::size_t j = std::max<std::size_t>(i, 1) - 1; j + 2 < line.size() && !state; ++j)
+                state = line[j] == ' ' && capital(j + 1) && capital(j + 2);
+            found.state[i] += state;
         }
     }
     return found;
 }
 
-// Whether the columns are as configured (each counted alone after the first lines), off (the
-// promising ones counted with them) or not set, and whatever the blocks cut: a CR at the end of
-// one and its LF at the start of the next, a NUL or a 26 in a block, a line longer than many.
-TEST_P(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
+// Every column, whatever the blocks cut: a CR at the end of one and its LF at the start of the
+// next, a NUL or a 26 in a block, a line longer than many.
+TEST(SurveyList, CountsEveryLineOfALongListAsTheReaderReadsIt) {
     TempDir dir;
     const std::string path = dir.write("L.LST", longList());
-    struct Columns {
-        int area, state;
-    };
-    for (const Columns columns : {Columns{1, 54}, Columns{2, 55}, Columns{1, 0}, Columns{0, 55}, Columns{0, 0}}) {
-        const ListEntry entry{"List", "L.LST", 1, "-----", static_cast<std::int16_t>(columns.area),
-                              static_cast<std::int16_t>(columns.state)};
-        const LineByLine expected = readLineByLine(path, entry);
-        ASSERT_GT(expected.dataLines, 2 * ColumnCensus::surveyedLines);
-        for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
-            TextFile file(path, nullptr, block);
-            const ListSurvey survey = surveyList(file, entry);
-            const std::string what = "columns " + std::to_string(columns.area) + "/" + std::to_string(columns.state) +
-                                     ", block " + std::to_string(block);
-            EXPECT_EQ(survey.lines, expected.lines) << what;
-            EXPECT_EQ(survey.dataLines, expected.dataLines) << what;
-            // Every column with a count has the whole count; the configured ones always have one.
-            for (int column = 1; column <= 80; ++column) {
-                const auto i = static_cast<std::size_t>(column - 1);
-                const std::uint64_t area = survey.columns.areaLinesAt(column);
-                const std::uint64_t state = survey.columns.stateLinesAt(column);
-                if (area != 0 || column == columns.area) {
-                    EXPECT_EQ(area, expected.area[i]) << what << ", area " << column;
-                }
-                if (state != 0 || column == columns.state) {
-                    EXPECT_EQ(state, expected.state[i]) << what << ", state " << column;
-                }
-            }
+    const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
+    const LineByLine expected = readLineByLine(path, entry);
+    for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
+        TextFile file(path, nullptr, block);
+        const ListSurvey survey = surveyList(file, entry);
+        const std::string what = "block " + std::to_string(block);
+        EXPECT_EQ(survey.lines, expected.lines) << what;
+        EXPECT_EQ(survey.dataLines, expected.dataLines) << what;
+        for (int column = 1; column <= 80; ++column) {
+            const auto i = static_cast<std::size_t>(column - 1);
+            EXPECT_EQ(survey.columns.areaLinesAt(column), expected.area[i]) << what << ", area " << column;
+            EXPECT_EQ(survey.columns.stateLinesFrom(column), expected.state[i]) << what << ", state " << column;
         }
     }
 }
 
-// The character 26 of the list at every place within 64 bytes, so that it falls on every byte
-// of a word the survey looks at; no NUL comes before it, so that the lines before it are
-// counted as the reader shows them.
-TEST_P(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
+// The character 26 of the list at every place within 64 bytes, no NUL before it.
+TEST(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
     TempDir dir;
     const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
     for (std::size_t shift = 0; shift < 64; ++shift) {
@@ -180,7 +163,7 @@ TEST_P(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
         const LineByLine expected = readLineByLine(path, entry);
         TextFile lineByLine(path);
         lineByLine.countLineEnds();
-        while (!lineByLine.atEnd()) lineByLine.readTextLine();
+        for (std::string line; !lineByLine.atEnd();) lineByLine.readTextLine(line);
         TextFile file(path);
         const ListSurvey survey = surveyList(file, entry);
         EXPECT_EQ(survey.lines, expected.lines) << "shifted by " << shift;
@@ -189,17 +172,17 @@ TEST_P(SurveyList, CountsTheLongListAsTheReaderWhereverItsEndFalls) {
         EXPECT_EQ(survey.lineEnds.lf, lineByLine.lineEnds().lf) << "shifted by " << shift;
         EXPECT_EQ(survey.dataLines, expected.dataLines) << "shifted by " << shift;
         EXPECT_EQ(survey.columns.areaLinesAt(1), expected.area[0]) << "shifted by " << shift;
-        EXPECT_EQ(survey.columns.stateLinesAt(54), expected.state[53]) << "shifted by " << shift;
+        EXPECT_EQ(survey.columns.stateLinesFrom(54), expected.state[53]) << "shifted by " << shift;
     }
 }
 
 // The line ends of the same list, counted as the reader counts them line by line.
-TEST_P(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
+TEST(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
     TempDir dir;
     const std::string path = dir.write("L.LST", longList());
     TextFile lineByLine(path);
     lineByLine.countLineEnds();
-    while (!lineByLine.atEnd()) lineByLine.readTextLine();
+    for (std::string line; !lineByLine.atEnd();) lineByLine.readTextLine(line);
     const ListEntry entry{"List", "L.LST", 1, "-----", 1, 54};
     for (const std::size_t block : {std::size_t{61}, std::size_t{4099}, TextFile::defaultBlockSize}) {
         TextFile file(path, nullptr, block);
@@ -209,7 +192,5 @@ TEST_P(SurveyList, CountsTheLineEndsOfALongListAsTheReaderDoes) {
         EXPECT_EQ(survey.lineEnds.lf, lineByLine.lineEnds().lf) << "block " << block;
     }
 }
-
-INSTANTIATE_FOR_EVERY_TALLY_WIDTH(SurveyList);
 
 }  // namespace

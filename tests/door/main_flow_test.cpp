@@ -54,6 +54,12 @@ protected:
     }
 };
 
+std::string joinedLog(const TestDoor& t) {
+    std::string all;
+    for (const std::string& line : t.log.lines) all += line + "\n";
+    return all;
+}
+
 int count(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
@@ -399,6 +405,57 @@ TEST_F(MainFlow, ALogThatWouldNotOpenIsToldOnceOnTheLocalScreen) {
     EXPECT_EQ(count(last, notice), 1) << last;
     EXPECT_LT(last.find(" Unable to locate DOOR.SYS file."), last.find(notice));
     EXPECT_LT(last.find(notice), last.find("  Returning to main menu."));
+}
+
+TEST_F(MainFlow, AnIdleCallerIsSentBackToTheBbsByItsOwnWayOut) {
+    struct Case {
+        const char* setting;
+        int status;  // -1: still waiting for a key when the script ran out
+        std::vector<int> timeouts;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"5", 0, {300'000}, "way out: the caller was idle for 5 minutes"},
+        {"1", 0, {60'000}, "way out: the caller was idle for 1 minute"},
+        {"0", -1, {-1}, nullptr},
+        {"", -1, {-1}, nullptr},
+        {"ten", -1, {-1}, "ZANDROFT_IDLE_MINUTES=ten is not a number of minutes from 0 to 1000000: no idle limit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        ScopedEnv setting("ZANDROFT_IDLE_MINUTES", c.setting);
+        TestDoor t;
+        std::vector<int> timeouts;
+        t.keyboard.whenSilent = [&](int timeoutMs) {
+            timeouts.push_back(timeoutMs);
+            if (timeoutMs < 0) throw ScriptExhausted{};
+            t.clock.pass(std::chrono::milliseconds(timeoutMs));
+        };
+        EXPECT_EQ(run(t, ""), c.status);
+        EXPECT_EQ(timeouts, c.timeouts);
+        const std::string log = joinedLog(t);
+        if (c.logged != nullptr) {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        }
+        if (c.status == 0) {
+            EXPECT_NE(t.screen(25).find(" You have been idle too long - returning to the BBS.\n\n  Returning to main menu."),
+                      std::string::npos)
+                << t.screen(25);
+            EXPECT_NE(log.find("exit, status 0"), std::string::npos) << log;
+        }
+    }
+}
+
+TEST_F(MainFlow, ALogThatStoppedTakingLinesIsToldOnceOnTheLocalScreen) {
+    const std::string failure = "/log/door.log: No space left on device";
+    const std::string notice = " Unable to write the log (ZANDROFT_LOG) " + failure;
+    TestDoor t;
+    t.log.failure = failure;
+    EXPECT_EQ(run(t, ""), -1);
+    const std::string screen = t.screen();
+    EXPECT_EQ(count(screen, notice), 1) << screen;
+    EXPECT_LT(screen.find("Welcome"), screen.find(notice));
+    EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
 }
 
 }  // namespace

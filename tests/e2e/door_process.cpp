@@ -14,7 +14,7 @@
 #include <thread>
 
 DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio,
-                         int stderrFd) {
+                         int stderrFd, const std::vector<int>& pendingAtExec) {
     pid = fork();
     if (pid == 0) {
         setsid();  // a session of its own, as a host's child on a pty would have
@@ -25,6 +25,11 @@ DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::st
         dup2(err, STDERR_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);
         for (const std::string& assignment : environment) putenv(strdup(assignment.c_str()));
+        sigset_t blocked;
+        sigemptyset(&blocked);
+        for (int signo : pendingAtExec) sigaddset(&blocked, signo);
+        sigprocmask(SIG_BLOCK, &blocked, nullptr);
+        for (int signo : pendingAtExec) kill(getpid(), signo);
         execl(ZANDROFT_BINARY, "zandroft", static_cast<char*>(nullptr));
         _exit(127);
     }

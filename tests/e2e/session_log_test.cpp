@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -362,6 +364,42 @@ TEST(SessionLog, ALogThatCannotBeOpenedLeavesTheSessionRunning) {
     ASSERT_TRUE(door.caller->waitFor("  Returning to main menu.")) << visible(door.caller->received);
     EXPECT_EQ(door.process->waitForExit(), 0);
     EXPECT_EQ(door.caller->received.find("ZANDROFT_LOG"), std::string::npos) << visible(door.caller->received);
+}
+
+// A disk that fills up in the middle of a line, played by a file size limit the door inherits: the
+// line is cut, nothing follows it in that session, and the next session's first line starts on a
+// line of its own instead of joining the cut one.
+TEST(SessionLog, ALineCutByAFullDiskIsNeverJoinedToTheNext) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    node.write("boards.txt", boards);
+    const std::string earlier = "an earlier node's line\n";
+    node.write("door.log", earlier);
+    constexpr rlim_t room = 30;
+    rlimit unlimited{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    const rlimit full{earlier.size() + room, unlimited.rlim_max};
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+    std::optional<StdioDoor> cut(std::in_place, node);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    cut->answerListMenu("0\r");
+    ASSERT_TRUE(cut->caller->waitFor("  Returning to main menu.")) << visible(cut->caller->received);
+    EXPECT_EQ(cut->process->waitForExit(), 0);
+    const std::string afterCut = readWholeFile(node.path + "/door.log");
+    EXPECT_EQ(afterCut.size(), earlier.size() + room) << afterCut;
+    cut.reset();
+
+    StdioDoor next(node);
+    next.answerListMenu("0\r");
+    EXPECT_EQ(next.process->waitForExit(), 0);
+    const std::string log = readWholeFile(node.path + "/door.log");
+    ASSERT_EQ(log.substr(0, afterCut.size() + 1), afterCut + "\n") << log;
+    const std::vector<std::string> lines = events(log.substr(afterCut.size() + 1));
+    ASSERT_FALSE(lines.empty()) << log;
+    EXPECT_TRUE(lines.front().starts_with("Zandroft 4.02 started in ")) << joined(lines);
+    EXPECT_EQ(lines.back(), "exit, status 0") << joined(lines);
+    for (const std::string& line : lines) EXPECT_FALSE(line.starts_with("UNSTAMPED")) << joined(lines);
 }
 
 TEST(SessionLog, WithoutZandroftLogNothingIsWritten) {

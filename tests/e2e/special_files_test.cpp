@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "door_process.h"
+#include "fakes/shell.h"
 #include "node_fixture.h"
 
 namespace {
@@ -163,6 +166,59 @@ TEST_F(SpecialFiles, DevZeroAsAListIsAListThatFailsToOpen) {
     caller->received.erase(0, failed.size());
     leaveFromTheListMenu();
     EXPECT_EQ(door->waitForExit(), 0);
+}
+
+// A device in place of a file: on a serial port an open raises DTR and the close may drop it under
+// the caller of another node, so the door must refuse it without ever opening it. A pty stands
+// in for the port; inotify sees every open of it.
+enum class DevicePlace { config, dropFile, log };
+
+class DeviceIn : public SpecialFiles, public ::testing::WithParamInterface<DevicePlace> {};
+
+std::string devicePlaceName(const ::testing::TestParamInfo<DevicePlace>& info) {
+    static const char* const names[] = {"Config", "DropFile", "Log"};
+    return names[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(E2e, DeviceIn, ::testing::Values(DevicePlace::config, DevicePlace::dropFile, DevicePlace::log),
+                         devicePlaceName);
+
+TEST_P(DeviceIn, IsRefusedWithoutBeingOpened) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    const std::string port = ptsname(master);
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, port.c_str(), IN_OPEN), 0);
+    const char* name = GetParam() == DevicePlace::config ? "ZANDROFT.CFG" : "DOOR.SYS";
+    if (GetParam() != DevicePlace::log) {
+        node.remove(name);
+        ASSERT_EQ(::symlink(port.c_str(), path(name).c_str()), 0);
+    }
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    door = std::make_unique<DoorProcess>(
+        node.path, std::vector<std::string>{"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4",
+                                            "ZANDROFT_COM1=stdio", "ZANDROFT_LOG=" + (GetParam() == DevicePlace::log ? port : path("door.log"))},
+        pair[1]);
+    close(pair[1]);
+    caller = std::make_unique<CallerEnd>(pair[0]);
+    if (GetParam() == DevicePlace::log) {
+        leaveFromTheListMenu();
+    }
+    EXPECT_EQ(door->waitForExit(), 0);
+    if (GetParam() != DevicePlace::log) {
+        const std::string log = readWholeFile(path("door.log"));
+        EXPECT_NE(log.find("way out: error 75 (path or file access error): " + std::string(name) + ": a device, not a file"),
+                  std::string::npos)
+            << log;
+    }
+    char events[4096];
+    EXPECT_LT(read(watch, events, sizeof events), 0) << "the door opened " << port;
+    close(watch);
+    close(master);
 }
 
 // The caller hangs up while a search runs that shows nothing: the door notices within a second,

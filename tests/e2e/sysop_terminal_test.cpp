@@ -84,6 +84,21 @@ TEST_F(SysopTerminal, ControlBytesInTheCallersDetailsShowAsGlyphsOnTheStatusRows
     EXPECT_EQ(tty.waitForExit(), 0);
 }
 
+TEST_F(SysopTerminal, ALongNameGivesWayToTheOtherStatusFields) {
+    node.write("DOOR.SYS", localDoorSys("ANNE " + std::string(50, 'B')));
+    TmuxSession tty(node.path, environment());
+    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+    const std::string status = row(tty.capture(), 25);
+    const std::size_t until = status.find(" authorized until ");
+    ASSERT_NE(until, std::string::npos) << status;
+    EXPECT_EQ(status.substr(until + 18, 5).find_first_not_of("0123456789:"), std::string::npos) << status;
+    EXPECT_EQ(status.substr(until + 23, 10), "Security: ") << "at column 55: " << status;
+    EXPECT_EQ(until, 4u + 27u) << status;
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+}
+
 TEST_F(SysopTerminal, ATerminalTypeThatCannotDrawFallsBackToOneThatCan) {
     struct Case {
         std::string term;
@@ -104,6 +119,61 @@ TEST_F(SysopTerminal, ATerminalTypeThatCannotDrawFallsBackToOneThatCan) {
         EXPECT_NE(log.find("terminal type " + c.term + " (TERM) " + c.why + ": the local screen uses ansi"),
                   std::string::npos)
             << log;
+    }
+}
+
+// What the escape sequences of a `tmux capture-pane -e` have left in effect where `text` begins:
+// the colours and attributes set and not reset before it, in words; empty for the terminal's own.
+std::string attributesAt(const std::string& captured, const std::string& text) {
+    const std::size_t end = captured.find(text);
+    if (end == std::string::npos) return "(text not found)";
+    std::string fg, bg, other;
+    for (std::size_t at = captured.find("\x1b[");
+         at != std::string::npos && at < end; at = captured.find("\x1b[", at + 1)) {
+        const std::size_t last = captured.find_first_not_of("0123456789;:", at + 2);
+        if (last == std::string::npos || captured[last] != 'm') continue;
+        std::string params = captured.substr(at + 2, last - at - 2);
+        std::vector<int> codes;
+        for (std::size_t p = 0; p <= params.size();) {
+            const std::size_t q = std::min(params.find_first_of(";:", p), params.size());
+            codes.push_back(q > p ? std::stoi(params.substr(p, q - p)) : 0);
+            p = q + 1;
+        }
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+            const int code = codes[i];
+            const std::string name = std::to_string(code);
+            if (code == 0) fg = bg = other = "";
+            else if (code == 39) fg = "";
+            else if (code == 49) bg = "";
+            else if (code == 38 || code == 48) {
+                (code == 38 ? fg : bg) = params;
+                i = codes.size();  // the rest of the parameters are its colour
+            } else if ((code >= 30 && code <= 37) || (code >= 90 && code <= 97)) fg = name;
+            else if ((code >= 40 && code <= 47) || (code >= 100 && code <= 107)) bg = name;
+            else if (code >= 22 && code <= 29) other = "";
+            else other += name + " ";
+        }
+    }
+    std::string left;
+    if (!fg.empty()) left += "foreground " + fg + " ";
+    if (!bg.empty()) left += "background " + bg + " ";
+    if (!other.empty()) left += "attributes " + other;
+    return left;
+}
+
+// The shell's next text comes in the terminal's own colours, on every type the door draws with;
+// with an alternate screen, whose leaving restores the attributes saved on entering it, too.
+TEST_F(SysopTerminal, TheShellsNextTextHasTheTerminalsOwnColours) {
+    const std::string shellText = "shell-text-after-the-door";
+    for (const char* type : {"xterm", "xterm-256color", "screen", "tmux-256color", "linux", "vt100", "ansi"}) {
+        SCOPED_TRACE(type);
+        TmuxSession tty(node.path, {std::string("TERM=") + type, "LC_ALL=C.UTF-8"}, 80, 25, shellText);
+        ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
+        tty.type("0");
+        tty.press("Enter");
+        ASSERT_EQ(tty.waitForExit(), 0);
+        const std::string captured = tty.captureWithAttributes();
+        EXPECT_EQ(attributesAt(captured, shellText), "") << captured;
     }
 }
 

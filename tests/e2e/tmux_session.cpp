@@ -20,7 +20,7 @@ const std::string doneTitle = "zandroft-done";
 bool TmuxSession::available() { return system("command -v tmux >/dev/null 2>&1") == 0; }
 
 TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
-                         int width, int height)
+                         int width, int height, const std::string& shellText)
     : dir(directory),
       socket("zandroft-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCounter)) {
     // A fixture may run several sessions in one directory: no file of an earlier run may answer.
@@ -33,7 +33,8 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
     std::string door = "echo $$ > .pid; exec env " + env + shellQuote(ZANDROFT_BINARY);
     // Earlier output of the shell fills the pane, as on a sysop's terminal.
     std::string script = "cd " + shellQuote(dir) + " && seq 1 60 && stty -g > .modes-before; sh -c " + shellQuote(door) +
-                         "; s=$?; stty -g > .modes-after; printf '\\033]2;" + doneTitle +
+                         "; s=$?; stty -g > .modes-after; " +
+                         (shellText.empty() ? std::string() : "echo " + shellQuote(shellText) + "; ") + "printf '\\033]2;" + doneTitle +
                          "\\007'; echo $s > .status; sleep 600";
     runCommand("tmux -L " + socket + " -f /dev/null new-session -d -x " + std::to_string(width) + " -y " +
         std::to_string(height) + " -s door " + shellQuote("sh -c " + shellQuote(script)));
@@ -52,6 +53,10 @@ void TmuxSession::press(const std::string& key) {
 
 std::string TmuxSession::capture() const {
     return runCommand("tmux -L " + socket + " capture-pane -p -t door");
+}
+
+std::string TmuxSession::captureWithAttributes() const {
+    return runCommand("tmux -L " + socket + " capture-pane -p -e -t door");
 }
 
 bool TmuxSession::waitFor(const std::string& text) const {

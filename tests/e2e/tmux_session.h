@@ -4,9 +4,10 @@
 #include <vector>
 
 struct TmuxSession {
-    // Starts `command` in `directory` with extra environment assignments ("NAME=value").
+    // Starts the door in `directory` with extra environment assignments ("NAME=value"); once it
+    // has ended, the shell prints `shellText` on its own line, as the sysop's next command would.
     TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
-                int width = 80, int height = 25);
+                int width = 80, int height = 25, const std::string& shellText = {});
     ~TmuxSession();
 
     static bool available();
@@ -15,6 +16,8 @@ struct TmuxSession {
     void press(const std::string& key);
     // The visible screen, one line per row, trailing blanks removed.
     std::string capture() const;
+    // The same with the attributes of each cell as escape sequences (tmux capture-pane -e).
+    std::string captureWithAttributes() const;
     // Waits (up to ten seconds) until the screen holds `text`; returns whether it did.
     bool waitFor(const std::string& text) const;
     // Waits for the program to end and for the pane to show all it wrote; its exit status, or -1

@@ -48,9 +48,11 @@ std::string FakeKeyboard::poll() {
     return key;
 }
 
-void FakeKeyboard::waitForInput(int, int) {
+void FakeKeyboard::waitForInput(int, int timeoutMs) {
     ++waits;
-    if (keys.empty() && !lineHasInput()) throw ScriptExhausted{};
+    if (!keys.empty() || lineHasInput()) return;
+    if (!whenSilent) throw ScriptExhausted{};
+    whenSilent(timeoutMs);
 }
 
 void ScriptedSerial::feed(std::string_view bytes) {

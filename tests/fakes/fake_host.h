@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "records/clock.h"
@@ -37,6 +38,9 @@ public:
     std::deque<std::string> keys;  // each entry one poll result ("a", or "\0;" for F1)
     std::function<bool()> lineHasInput = [] { return false; };
     int waits = 0;
+    // A wait that no key ends calls this with its timeout instead of ending the script: a test
+    // passes the time on its fake clock, and may type.
+    std::function<void(int timeoutMs)> whenSilent;
     void type(std::string_view text);  // one key per byte
     std::string poll() override;
     void waitForInput(int lineHandle, int timeoutMs) override;
@@ -102,7 +106,9 @@ private:
 class RecordingLog : public EventLog {
 public:
     std::vector<std::string> lines;
+    std::string failure;  // given once by takeFailure, as a log that stopped taking lines
     void writeLine(std::string_view event) override { lines.emplace_back(event); }
+    std::string takeFailure() override { return std::exchange(failure, std::string()); }
 };
 
 // A Door on fakes, wired together, with readers for the screen model.

@@ -3,10 +3,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -46,6 +49,54 @@ TEST(LogFile, AppendsOneStampedLinePerEventAfterWhatWasThere) {
         EXPECT_EQ(match[1], event);
     }
     EXPECT_FALSE(std::getline(lines, line));
+}
+
+TEST(LogFile, ALineAfterOneCutShortStartsALineOfItsOwn) {
+    TempDir dir;
+    // Another node's door was cut off in the middle of its line.
+    const std::string path = dir.write("door.log", "2027-01-01T02:20:57+00:00 [41");
+    openLogFile(path).log->writeLine("exit, status 0");
+    const std::string written = contents(path);
+    EXPECT_EQ(written.rfind("2027-01-01T02:20:57+00:00 [41\n2", 0), 0u) << written;
+    EXPECT_TRUE(written.ends_with("] exit, status 0\n")) << written;
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 2) << written;
+}
+
+// A disk that fills up in the middle of a line, played by a file size limit: that line is cut,
+// the sysop is told once, and nothing more is written (a later line could only be cut or lost).
+TEST(LogFile, AShortWriteStopsTheLogAndIsToldOnce) {
+    TempDir dir;
+    const std::string path = dir.write("door.log", "an earlier node's line\n");
+    EXPECT_EQ(runInChild([&] {
+                  std::signal(SIGXFSZ, SIG_IGN);  // as the door has it
+                  const rlimit limit{40, RLIM_INFINITY};
+                  if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 1;
+                  LogOpening opening = openLogFile(path);
+                  if (opening.log == nullptr) return 2;
+                  if (!opening.log->takeFailure().empty()) return 3;
+                  opening.log->writeLine("Zandroft 4.02 started in /bbs/node1");
+                  const std::string failure = opening.log->takeFailure();
+                  if (failure.rfind(path + ": only 17 of a line's ", 0) != 0) return 4;
+                  if (!opening.log->takeFailure().empty()) return 5;
+                  const rlimit none{RLIM_INFINITY, RLIM_INFINITY};
+                  if (setrlimit(RLIMIT_FSIZE, &none) != 0) return 6;
+                  opening.log->writeLine("exit, status 0");
+                  return opening.log->takeFailure().empty() ? 0 : 7;
+              }),
+              0);
+    const std::string written = contents(path);
+    EXPECT_EQ(written.size(), 40u) << written;
+    EXPECT_EQ(written.find("exit"), std::string::npos) << "nothing after the cut: " << written;
+}
+
+TEST(LogFile, ASymbolicLinkToAFileYetToBeMadeMakesIt) {
+    TempDir dir;
+    const std::string target = dir.path("logs.txt");
+    ASSERT_EQ(::symlink(target.c_str(), dir.path("door.log").c_str()), 0);
+    LogOpening opening = openLogFile(dir.path("door.log"));
+    ASSERT_NE(opening.log, nullptr) << opening.failure;
+    opening.log->writeLine("exit, status 0");
+    EXPECT_TRUE(contents(target).ends_with("] exit, status 0\n")) << contents(target);
 }
 
 TEST(LogFile, ControlBytesInAnEventKeepItOnOneLine) {

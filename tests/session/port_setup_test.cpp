@@ -352,7 +352,16 @@ TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
          "    ANNE TESTER authorized until 14:33                Security:  10"},
         {"a name past column 80", "LOCAL", longName, "2400", "14:33",
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
-         "    " + longName.substr(0, 50) + "Security:  10 " + longName.substr(0, 12)},
+         "    " + longName.substr(0, 27) + " authorized until 14:33Security:  10"},
+        {"a name that would reach the security level", "LOCAL", "ANNE " + std::string(41, 'B'), "2400", "14:33",
+         "    Zandroft                           LOCAL MODE entered at 14:03:27",
+         "    ANNE " + std::string(22, 'B') + " authorized until 14:33Security:  10"},
+        {"a name that just fits", "LOCAL", std::string(27, 'N'), "2400", "14:33",
+         "    Zandroft                           LOCAL MODE entered at 14:03:27",
+         "    " + std::string(27, 'N') + " authorized until 14:33Security:  10"},
+        {"a time as long as the row", "LOCAL", "ANNE TESTER", "2400", std::string(60, '9'),
+         "    Zandroft                           LOCAL MODE entered at 14:03:27",
+         "     authorized until " + std::string(32, '9') + "Security:  10"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

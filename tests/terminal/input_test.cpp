@@ -1,9 +1,12 @@
 // readKey and readLine, from the local keyboard and from a caller on a scripted line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_host.h"
 #include "records/door_error.h"
@@ -126,6 +129,73 @@ TEST(ReadKey, BlocksOnTheSourcesAfterDrawingInsteadOfSpinning) {
     EXPECT_EQ(remote.keyboard.handles, (std::deque<int>{42, 42})) << "the keyboard and the line";
     EXPECT_EQ(remote.keyboard.timeouts, (std::deque<int>{250, 250})) << "back in time to see DCD drop";
     EXPECT_TRUE(remote.keyboard.keys.empty());
+}
+
+// The idle limit on the fake clock: a caller who types `key` after `typesAfter` of silence (none
+// when zero), then nothing more. Each wait that no key ends lasts its whole timeout.
+struct IdleDoor {
+    explicit IdleDoor(std::chrono::minutes limit, bool onLine, std::chrono::milliseconds typesAfter = {}) {
+        door.idleLimit = limit;
+        if (onLine) door.term.commPort = 1;
+        keyboard.whenSilent = [this, onLine, typesAfter](int timeoutMs) mutable {
+            timeouts.push_back(timeoutMs);
+            if (timeoutMs < 0 || timeouts.size() > 1000) throw ScriptExhausted{};  // for ever, or spinning
+            const std::chrono::milliseconds wait{timeoutMs};
+            if (typesAfter.count() > 0 && typesAfter <= wait) {
+                clock.pass(typesAfter);
+                typesAfter = {};
+                if (onLine) serial.feed("x");
+                else keyboard.type("x");
+                return;
+            }
+            if (typesAfter.count() > 0) typesAfter -= wait;
+            clock.pass(wait);
+        };
+    }
+    std::vector<int> timeouts;
+    FakeClock clock;
+    FakeKeyboard keyboard;
+    NullView view;
+    HandleSerial serial;
+    Door door{Host{clock, keyboard, view, serial}};
+};
+
+TEST(IdleLimit, ACallerWhoSendsNothingIsWokenForOnceAtTheLimit) {
+    using std::chrono::minutes;
+    IdleDoor local(minutes(5), false);
+    const auto start = local.clock.steadyNow();
+    EXPECT_THROW(readKey(local.door, ""), CallerIdle);
+    EXPECT_EQ(local.timeouts, (std::vector<int>{300'000})) << "one timed wait, not a loop of short ones";
+    EXPECT_EQ(local.clock.steadyNow() - start, minutes(5));
+
+    // A line whose carrier is looked at every quarter second keeps its period; the last wait is
+    // cut to what is left.
+    IdleDoor remote(minutes(1), true);
+    EXPECT_THROW(readLine(remote.door), CallerIdle);
+    EXPECT_EQ(remote.timeouts.size(), 240u);
+    EXPECT_EQ(std::count(remote.timeouts.begin(), remote.timeouts.end(), 250), 240);
+
+    IdleDoor unlimited(minutes(0), false);
+    EXPECT_THROW(readKey(unlimited.door, ""), ScriptExhausted);
+    EXPECT_EQ(unlimited.timeouts, (std::vector<int>{-1})) << "no limit: the wait has none";
+}
+
+TEST(IdleLimit, EachKeyStartsTheCountAfresh) {
+    using std::chrono::minutes;
+    struct Case {
+        const char* what;
+        std::string allowed;  // for readKey; readLine when null
+        bool line;
+    };
+    for (const Case& c : {Case{"a key that is not asked for", "Y", false}, Case{"a key of an answer", "", true}}) {
+        SCOPED_TRACE(c.what);
+        IdleDoor t(minutes(5), false, minutes(4));
+        const auto start = t.clock.steadyNow();
+        if (c.line) EXPECT_THROW(readLine(t.door), CallerIdle);
+        else EXPECT_THROW(readKey(t.door, c.allowed), CallerIdle);
+        EXPECT_EQ(t.clock.steadyNow() - start, minutes(9)) << "five minutes after the key";
+        EXPECT_EQ(t.timeouts, (std::vector<int>{300'000, 300'000}));
+    }
 }
 
 struct LineCase {
