@@ -23,8 +23,8 @@ public:
         }
         return std::string_view::npos;
     }
-    // The same for bare bytes of whole lines, as zandroft-check's survey still reads them.
-    std::size_t findIn(std::string_view lines) const { return findIn(LineRun(lines, LineEnd::none)); }
+    // The same for one line read on its own, without its line end.
+    std::size_t findIn(std::string_view line) const { return findIn(LineRun(line, LineEnd::none)); }
 
 private:
     std::string mark_;

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "records/door_error.h"
-#include "text/line_bytes.h"
 
 namespace {
 
@@ -150,31 +149,8 @@ bool TextFile::skipNuls() {
     }
 }
 
-// A run that ended at a CR could not see the byte after it: an LF there (NULs between dropped)
-// belongs to that line end.
-void TextFile::settleCr() {
-    if (!pendingCr_) return;
-    pendingCr_ = false;
-    if (skipNuls() && buffer_.get()[pos_] == lineFeed) {
-        ++pos_;
-        // The run counted its last CR alone; the LF makes it a CR LF.
-        if (countingEnds_) {
-            --lineEnds_.cr;
-            ++lineEnds_.crLf;
-        }
-    }
-}
-
-void TextFile::addRunLineEnds(const LineEndCounts& ends) {
-    if (!countingEnds_) return;
-    lineEnds_ += ends;
-    if (copiedLineEnd_ && lineEnds_.lf > 0) --lineEnds_.lf;
-    copiedLineEnd_ = false;
-}
-
 bool TextFile::atEnd() {
     if (ended_) return true;
-    settleCr();
     // The common case, a plain byte waiting in the buffer, costs no call.
     const char* const data = buffer_.get();
     if (pos_ < end_ && data[pos_] != nul && data[pos_] != endOfFile) return false;
@@ -302,60 +278,4 @@ std::size_t LineRun::lineStart(std::size_t at, std::size_t notBefore) const {
     const char* const p = bytes_.data();
     const char* const lastEnd = findLastLineEnd(p + notBefore, p + at);
     return lastEnd != nullptr ? static_cast<std::size_t>(lastEnd + 1 - p) : notBefore;
-}
-
-std::string_view TextFile::readLineRun() {
-    if (atEnd()) return {};  // also: the next byte is text or a line end, never NUL or 26
-    // Bytes from pos_ up to here hold no CR, LF, NUL or 26: a long line is scanned once.
-    std::size_t scanned = 0;
-    for (;;) {
-        const char* const data = buffer_.get();
-        const char* const lineFrom = data + pos_;
-        const char* const special = lineBytes::findSpecial(lineFrom + scanned, data + end_);
-        if (special == data + end_) {
-            scanned = end_ - pos_;
-            if (fill()) continue;  // the line goes on past the view
-            // The last line of the file, without a line end. The failed fill may have moved it.
-            const char* const last = buffer_.get() + pos_;
-            pos_ = end_;
-            return {last, scanned};
-        }
-        if (*special == nul || *special == endOfFile) {
-            readTextLine(oneLine_);
-            oneLine_ += lineFeed;
-            copiedLineEnd_ = countingEnds_;
-            return oneLine_;
-        }
-        // Every whole line in view, up to the first NUL or 26.
-        const char* const stop = findNulOrEnd(special + 1, data + end_);
-        const char* last = stop - 1;
-        while (*last != lineFeed && *last != carriageReturn) --last;  // ends at special at worst
-        pendingCr_ = *last == carriageReturn;
-        pos_ = static_cast<std::size_t>(last + 1 - data);
-        return {lineFrom, static_cast<std::size_t>(last + 1 - lineFrom)};
-    }
-}
-
-std::string_view TextFile::peekLineRun() {
-    peeked_ = 0;
-    if (atEnd()) return {};  // as for readLineRun: the next byte is text or a line end
-    // Bytes from pos_ up to here hold no line end: a long line is scanned once.
-    std::size_t scanned = 0;
-    for (;;) {
-        const std::string_view view(buffer_.get() + pos_, end_ - pos_);
-        const std::size_t last = lineBytes::findLastLineEnd(view, scanned, view.size());
-        if (last != std::string_view::npos) {
-            peeked_ = last + 1;
-            return view.substr(0, peeked_);
-        }
-        scanned = view.size();
-        if (!fill()) return {};  // the file's last line, without a line end
-    }
-}
-
-void TextFile::takePeekedRun() {
-    if (peeked_ == 0) return;
-    pos_ += peeked_;
-    pendingCr_ = buffer_.get()[pos_ - 1] == carriageReturn;
-    peeked_ = 0;
 }

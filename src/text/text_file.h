@@ -18,12 +18,6 @@ struct LineEndCounts {
     std::uint64_t crLf = 0;
     std::uint64_t cr = 0;
     std::uint64_t lf = 0;
-    LineEndCounts& operator+=(const LineEndCounts& more) {
-        crLf += more.crLf;
-        cr += more.cr;
-        lf += more.lf;
-        return *this;
-    }
 };
 
 // How a line ended. A last line of the file without a line end has none.
@@ -91,26 +85,11 @@ public:
     // once. A line holding a NUL or a character 26 comes alone, copied without its NULs. Empty
     // at the end of the file. The run stays valid until the next read.
     LineRun readRun();
-    // The run readers zandroft-check's survey still uses, until it reads line by line.
-    // readLineRun is readRun as bare bytes: a copied line is followed by an LF, and a run may end
-    // at a CR whose LF begins the next.
-    std::string_view readLineRun();
-    // What readLineRun gives next when the lines in view hold no NUL and no character 26, for a
-    // scan that looks at every byte anyway and can find those itself: the whole lines in view,
-    // not yet read, the view moved on as for readLineRun until one ends. Empty at the end of
-    // the file, also when a last line without a line end is left. takePeekedRun reads them;
-    // otherwise (after a NUL or a 26 in them, or empty) readLineRun gives what follows.
-    std::string_view peekLineRun();
-    void takePeekedRun();
     void close();
     bool isOpen() const { return file_.isOpen(); }
     // From now on, count how the lines end: a report of the file wants it, the search does not
-    // pay for it. readTextLine and readRun count the ends of their lines. A caller of
-    // readLineRun counts the ends in each run (a last CR alone) and adds them before it reads
-    // on; the file then corrects what only it can see: a CR at the end of a run whose LF begins
-    // the next, and the LF it put after a line it had to copy.
+    // pay for it. readTextLine and readRun count the ends of the lines they give.
     void countLineEnds() { countingEnds_ = true; }
-    void addRunLineEnds(const LineEndCounts& ends);
     const LineEndCounts& lineEnds() const { return lineEnds_; }
 
 private:
@@ -123,7 +102,6 @@ private:
     LineRun copiedLine();
     void count(LineEnd end);
     bool skipNuls();
-    void settleCr();
 
     std::unique_ptr<InputWatch> watch_;  // before file_, which keeps a pointer to it
     FileReader file_;
@@ -136,10 +114,7 @@ private:
     std::size_t have_ = 0;  // the end of the bytes in the buffer; end_ moves on 64 KiB at a time
     bool ended_ = false;     // no line is left: the end of the bytes or a character 26
     bool bytesDone_ = false;  // the file has reported the end of the bytes
-    bool pendingCr_ = false;  // the last run ended at a CR: an LF right after it belongs to it
     std::string oneLine_;     // a line the run could not give straight from the buffer
     bool countingEnds_ = false;
-    bool copiedLineEnd_ = false;  // the last run was a copied line: its LF is counted already
-    std::size_t peeked_ = 0;      // the bytes peekLineRun showed
     LineEndCounts lineEnds_;
 };

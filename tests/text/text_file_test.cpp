@@ -114,19 +114,6 @@ TEST(TextFile, LinesAcrossBufferRefills) {
     for (const Case& c : cases) EXPECT_EQ(linesOf(c.bytes), c.lines) << c.what;
 }
 
-// The lines of a run: each ends at CR LF, CR or LF; the last may have no line end.
-std::vector<std::string> linesOfRun(std::string_view run) {
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < run.size()) {
-        std::size_t end = run.find_first_of("\r\n", at);
-        if (end == std::string_view::npos) end = run.size();
-        lines.emplace_back(run.substr(at, end - at));
-        at = end + (end + 1 < run.size() && run[end] == '\r' && run[end + 1] == '\n' ? 2 : 1);
-    }
-    return lines;
-}
-
 struct EndedLine {
     std::string text;
     LineEnd end;
@@ -160,9 +147,9 @@ std::vector<EndedLine> endedLines(TextFile& file, bool runs) {
     return lines;
 }
 
-// Reading in runs gives exactly the lines that reading line by line gives, wherever the blocks
-// of the file end: within a line, between a CR and its LF, among NULs, right before a 26; so
-// does taking the lines in view as shown wherever they hold neither.
+// Reading in runs gives exactly the lines, and the line ends, that reading line by line gives,
+// wherever the blocks of the file end: within a line, between a CR and its LF, among NULs, right
+// before a 26.
 TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
     std::vector<std::string> files = {
         "",
@@ -191,11 +178,6 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
     TempDir dir;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string path = dir.write("RUNS.TXT", files[f]);
-        std::vector<std::string> byLine;
-        {
-            TextFile file(path);
-            while (!file.atEnd()) byLine.push_back(file.readTextLine());
-        }
         std::vector<EndedLine> ended;
         {
             TextFile file(path);
@@ -206,35 +188,6 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
             TextFile file(path, nullptr, block);
             ASSERT_EQ(endedLines(file, true), ended);
             EXPECT_TRUE(file.atEnd());
-        }
-        for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
-            SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block));
-            TextFile file(path, nullptr, block);
-            std::vector<std::string> byRun;
-            for (std::string_view run = file.readLineRun(); !run.empty(); run = file.readLineRun()) {
-                EXPECT_EQ(run.find_first_of("\0\x1a"s), std::string_view::npos) << "a run holds no NUL and no 26";
-                for (std::string& line : linesOfRun(run)) byRun.push_back(std::move(line));
-            }
-            EXPECT_TRUE(file.atEnd());
-            ASSERT_EQ(byRun, byLine);
-        }
-        // Shown lines taken when they hold no NUL and no 26, and read as runs when they do.
-        for (std::size_t block : {1, 2, 3, 5, 16, 64, 4096}) {
-            SCOPED_TRACE("file " + std::to_string(f) + ", blocks of " + std::to_string(block) + ", shown first");
-            TextFile file(path, nullptr, block);
-            std::vector<std::string> byShown;
-            for (;;) {
-                std::string_view run = file.peekLineRun();
-                if (!run.empty() && run.find_first_of("\0\x1a"s) == std::string_view::npos) {
-                    file.takePeekedRun();
-                } else {
-                    run = file.readLineRun();
-                    if (run.empty()) break;
-                }
-                for (std::string& line : linesOfRun(run)) byShown.push_back(std::move(line));
-            }
-            EXPECT_TRUE(file.atEnd());
-            ASSERT_EQ(byShown, byLine);
         }
     }
 }
@@ -368,42 +321,11 @@ TEST(TextFile, CountsHowTheLinesEndedWhenAsked) {
         {"a lone CR on a block edge", std::string(7, 'x') + "\rz\r", 0, 2, 0},
     };
     for (const Case& c : cases) {
-        {
-            TempDir dir;
-            TextFile file(dir.write("T.TXT", c.bytes), nullptr, 8);
-            file.countLineEnds();
-            while (!file.readRun().empty()) {
-            }
-            const std::string what = std::string(c.what) + " (line runs)";
-            EXPECT_EQ(file.lineEnds().crLf, c.crLf) << what;
-            EXPECT_EQ(file.lineEnds().cr, c.cr) << what;
-            EXPECT_EQ(file.lineEnds().lf, c.lf) << what;
-        }
         for (const bool runs : {false, true}) {
             TempDir dir;
             TextFile file(dir.write("T.TXT", c.bytes), nullptr, 8);
             file.countLineEnds();
-            std::string line;
-            while (!file.atEnd()) {
-                if (runs) {
-                    // A run's reader counts its ends, a CR at its end alone.
-                    const std::string_view run = file.readLineRun();
-                    LineEndCounts ends;
-                    for (std::size_t i = 0; i < run.size(); ++i) {
-                        if (run[i] == '\n') {
-                            ++ends.lf;
-                        } else if (run[i] == '\r' && i + 1 < run.size() && run[i + 1] == '\n') {
-                            ++ends.crLf;
-                            ++i;
-                        } else if (run[i] == '\r') {
-                            ++ends.cr;
-                        }
-                    }
-                    file.addRunLineEnds(ends);
-                } else {
-                    file.readTextLine(line);
-                }
-            }
+            endedLines(file, runs);
             const std::string what = std::string(c.what) + (runs ? " (runs)" : " (lines)");
             EXPECT_EQ(file.lineEnds().crLf, c.crLf) << what;
             EXPECT_EQ(file.lineEnds().cr, c.cr) << what;
