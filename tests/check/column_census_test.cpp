@@ -93,7 +93,8 @@ TEST(ColumnCensus, FollowedCountsHoldForLinesOfEveryLength) {
     const std::uint64_t lines = 2 * ColumnCensus::surveyedLines;
     for (std::uint64_t n = 0; n < lines; ++n) {
         // Most lines whole; after the survey every length from 0 to the whole line.
-        const std::string line = n < ColumnCensus::surveyedLines ? full : full.substr(0, n % (full.size() + 1));
+        const std::string line =
+            n < ColumnCensus::surveyedLines ? full : full.substr(0, static_cast<std::size_t>(n % (full.size() + 1)));
         census.countLine(line);
         for (int k = 0; k < 5; ++k) area[k] += areaFits(line, areaColumns[k]);
         for (int k = 0; k < 2; ++k) state[k] += stateFits(line, stateColumns[k]);
