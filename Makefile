@@ -73,7 +73,9 @@ triple_armhf  := arm-linux-gnueabihf
 qemu_arm64    := aarch64
 qemu_armhf    := arm
 
-test-arm: $(addprefix test-,$(CROSS_ARCHES))
+# Both architectures even when one fails, so that a run reports on each; it fails if either did.
+test-arm:
+	$(MAKE) -k $(addprefix test-,$(CROSS_ARCHES))
 
 $(CROSS_ARCHES:%=build-%/CMakeCache.txt): build-%/CMakeCache.txt:
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(triple_$*).cmake -DZANDROFT_BENCH=OFF
