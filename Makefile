@@ -9,7 +9,7 @@ JOBS        ?= $(shell nproc)
 
 FUZZ_TARGETS := $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 
-.PHONY: all test test-plain test-asan test-fuzz fuzz fuzz-build demo bench install clean
+.PHONY: all test test-plain test-asan test-fuzz test-arm test-arm64 test-armhf fuzz fuzz-build demo bench install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -63,6 +63,28 @@ fuzz-run-%: fuzz-build
 		> $(FUZZ_BUILD)/$*.log 2>&1 || { tail -40 $(FUZZ_BUILD)/$*.log; exit 1; }
 	@echo "$*: $$(sed -n 's/^stat::number_of_executed_units: *//p' $(FUZZ_BUILD)/$*.log) runs, nothing found"
 
+# The whole suite cross-built for the Raspberry Pi's two architectures and run under qemu-user
+# through binfmt_misc (Debian's crossbuild-essential-<arch>, qemu-user-static, and libncurses-dev
+# and libgtest-dev for <arch>; .ci/run installs them). No benchmarks: timings under an emulator
+# say nothing. No fuzz targets: libFuzzer is clang's, and they run on the build machine.
+CROSS_ARCHES  := arm64 armhf
+triple_arm64  := aarch64-linux-gnu
+triple_armhf  := arm-linux-gnueabihf
+qemu_arm64    := aarch64
+qemu_armhf    := arm
+
+# Both architectures even when one fails, so that a run reports on each; it fails if either did.
+test-arm:
+	$(MAKE) -k $(addprefix test-,$(CROSS_ARCHES))
+
+$(CROSS_ARCHES:%=build-%/CMakeCache.txt): build-%/CMakeCache.txt:
+	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(triple_$*).cmake -DZANDROFT_BENCH=OFF
+
+$(CROSS_ARCHES:%=test-%): test-%: build-%/CMakeCache.txt
+	sh cmake/qemu_binfmt.sh $(qemu_$*)
+	cmake --build build-$* -j $(JOBS)
+	cd build-$* && ctest --output-on-failure -j $(JOBS)
+
 demo: all
 	cd examples/node && ZANDROFT_DRIVE_C="$(CURDIR)/examples" ../../$(BUILD)/zandroft
 
@@ -75,4 +97,4 @@ install: all
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(CROSS_ARCHES:%=build-%)

@@ -71,18 +71,20 @@ std::string longList(std::size_t blanksBeforeEof = 0, bool nuls = true) {
         seed ^= seed << 17;
         return seed;
     };
+    // The same 64-bit sequence on every target; only a pick below a size narrows it.
+    auto below = [&next](std::size_t n) { return static_cast<std::size_t>(next() % n); };
     static const char* const ends[] = {"\r\n", "\r", "\n"};
     for (int n = 0; n < 12000; ++n) {
         std::string line = board;
         switch (next() % 16) {
             case 0:
             case 6: line.clear(); break;
-            case 1: line.resize(next() % board.size()); break;  // ends before a column, or inside a code
+            case 1: line.resize(below(board.size())); break;  // ends before a column, or inside a code
             case 2:
-                if (nuls) line.insert(next() % line.size(), std::string(1 + next() % 3, '\0'));
+                if (nuls) line.insert(below(line.size()), std::string(1 + below(3), '\0'));
                 break;
-            case 3: line[next() % line.size()] = static_cast<char>('A' + next() % 26); break;
-            case 4: line[next() % line.size()] = static_cast<char>('0' + next() % 10); break;
+            case 3: line[below(line.size())] = static_cast<char>('A' + next() % 26); break;
+            case 4: line[below(line.size())] = static_cast<char>('0' + next() % 10); break;
             case 5: line.replace(0, 3, "2O1"); break;
             default: break;
         }

@@ -79,9 +79,9 @@ public:
         const Steady::time_point deadline =
             Steady::now() + std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(seconds));
         while (Steady::now() < deadline) {
-            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Steady::now()).count();
+            const auto left = std::chrono::duration_cast<milliseconds>(deadline - Steady::now());
             pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0) continue;
+            if (::poll(&p, 1, static_cast<int>(std::max(left, milliseconds(1)).count())) <= 0) continue;
             const Steady::time_point came = Steady::now();  // before the answer, which may pause
             if (!readSome()) return std::nullopt;
             return came;
@@ -93,13 +93,14 @@ public:
     void playUntil(Steady::time_point hangUp) {
         bool reading = true;
         while (Steady::now() < hangUp) {
-            const auto left = std::chrono::duration_cast<milliseconds>(hangUp - Steady::now()).count();
+            const auto left = std::chrono::duration_cast<milliseconds>(hangUp - Steady::now());
             if (!reading) {
-                std::this_thread::sleep_for(milliseconds(std::max<long>(left, 0)));
+                std::this_thread::sleep_for(std::max(left, milliseconds(0)));
                 break;
             }
             pollfd p{fd_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(std::clamp<long>(left, 0, 20))) <= 0) continue;
+            const auto wait = std::clamp(left, milliseconds(0), milliseconds(20));
+            if (::poll(&p, 1, static_cast<int>(wait.count())) <= 0) continue;
             if (!readSome()) break;  // the door has gone already
             if (session_.stopsReading && seen_.find("Board 00100") != std::string::npos) reading = false;
         }
