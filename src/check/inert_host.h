@@ -23,8 +23,7 @@ public:
 
 class InertKit : public SerialKit {
 public:
-    void comOpen(std::int16_t, std::int16_t&, std::int16_t, std::int16_t, std::int16_t, std::int32_t,
-                 std::int16_t, std::int16_t) override {}
+    void comOpen(const PortRequest&, std::int16_t&) override {}
     void comClose() override {}
     void comFlushInput() override {}
     void comSendText(std::string_view) override {}

@@ -18,7 +18,6 @@ namespace {
 
 constexpr std::uint8_t xon = 0x11;
 constexpr std::uint8_t xoff = 0x13;
-constexpr std::int16_t fossilAnswer = 0x1954;
 // Bytes the caller sends while the door is not reading stop here; beyond it they are dropped,
 // as a full receive buffer drops them.
 constexpr std::size_t receiveLimit = 64 * 1024;
@@ -40,9 +39,7 @@ public:
     explicit LinuxSerialKit(KitEnvironment env) : env_(std::move(env)) {}
     ~LinuxSerialKit() override { comClose(); }
 
-    void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
-                 std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
-                 std::int16_t fossil) override;
+    void comOpen(const PortRequest& request, std::int16_t& irq) override;
     void comClose() override;
     void comFlushInput() override;
     void comSendText(std::string_view text) override;
@@ -102,30 +99,28 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
     softFlow_ = settings.xonXoff && !line_->isTty();
 }
 
-void LinuxSerialKit::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
-                             std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
-                             std::int16_t fossil) {
+void LinuxSerialKit::comOpen(const PortRequest& request, std::int16_t& irq) {
     comClose();
-    if (port == 0) return;
+    if (request.port == 0) return;
     LineSettings settings;
-    settings.xonXoff = flowControl == 1 || flowControl == 3;
-    settings.rtsCts = flowControl == 2 || flowControl == 3;
-    if (fossil != 0) {
+    settings.xonXoff = request.flowControl == 1 || request.flowControl == 3;
+    settings.rtsCts = request.flowControl == 2 || request.flowControl == 3;
+    if (request.fossil != 0) {
         // The driver keeps the line as the BBS left it; it answers only when its port opens.
         try {
-            openLine(port, settings);
+            openLine(request.port, settings);
             irq = fossilAnswer;
         } catch (const PortOpenFailed&) {
             irq = 0;
         }
         return;
     }
-    settings.keepFormat = speed == 0;
-    settings.speed = speed;
-    settings.dataBits = dataBits;
-    settings.parity = parity;
-    settings.twoStopBits = stopBits == 2;
-    openLine(port, settings);
+    settings.keepFormat = request.speed == 0;
+    settings.speed = request.speed;
+    settings.dataBits = request.dataBits;
+    settings.parity = request.parity;
+    settings.twoStopBits = request.stopBits == 2;
+    openLine(request.port, settings);
 }
 
 void LinuxSerialKit::comClose() {

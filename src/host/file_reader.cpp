@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "host/same_file.h"
 #include "host/signals.h"
 #include "records/door_error.h"
 #include "records/input_watch.h"
@@ -84,7 +85,7 @@ FileReader::FileReader(const std::string& hostPath, InputWatch* watch) : watch_(
         throw failure(errorCode::pathFileAccessError, hostPath, std::strerror(error));
     }
     // The path may have been pointed elsewhere between the look and the open.
-    if (info.st_dev != looked.st_dev || info.st_ino != looked.st_ino) {
+    if (!sameFile(info, looked)) {
         ::close(fd);
         throw failure(errorCode::pathFileAccessError, hostPath, "replaced while it was being opened");
     }

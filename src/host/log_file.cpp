@@ -12,6 +12,7 @@
 #include <string_view>
 #include <utility>
 
+#include "host/same_file.h"
 #include "host/terminal_device.h"
 
 namespace {
@@ -99,11 +100,6 @@ private:
     bool stopped_ = false;
     std::string failure_;
 };
-
-bool sameFile(const struct stat& a, int fd) {
-    struct stat b {};
-    return ::fstat(fd, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // Why what the path names is no log, or null. A device is never opened to ask: an open of a
 // serial port raises DTR. A terminal is the sysop's screen or the caller's line; a FIFO that is

@@ -25,6 +25,7 @@
 
 #include "host/cp437.h"
 #include "host/key_map.h"
+#include "host/same_file.h"
 #include "host/signals.h"
 
 namespace {
@@ -347,8 +348,7 @@ bool TtyConsole::Impl::stderrIsCallersLine() const {
     struct stat err {};
     if (fstat(STDERR_FILENO, &err) != 0) return true;  // nowhere to write anyway
     for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
-        struct stat other {};
-        if (fstat(fd, &other) == 0 && other.st_dev == err.st_dev && other.st_ino == err.st_ino) return true;
+        if (sameFile(err, fd)) return true;
     }
     return false;
 }

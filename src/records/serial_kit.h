@@ -11,17 +11,29 @@ struct LineCounts {
     std::uint64_t writeCalls = 0;
 };
 
+// What the door asks comOpen for. Port 0 opens nothing; speed 0 keeps the line's speed and format.
+struct PortRequest {
+    std::int16_t port = 0;
+    std::int16_t dataBits = 8;
+    std::int16_t parity = 0;    // 0 none, 1 odd, 2 even
+    std::int16_t stopBits = 0;  // 2 for two, anything else one
+    std::int32_t speed = 0;
+    std::int16_t flowControl = 0;  // 1 XON/XOFF, 2 RTS/CTS, 3 both
+    std::int16_t fossil = 0;       // nonzero: open as a FOSSIL port, the line as the BBS left it
+};
+
+// A FOSSIL driver's answer to a port that opened (6484).
+inline constexpr std::int16_t fossilAnswer = 0x1954;
+
 // The serial communications kit: one port, opened once, closed once. It only records a carrier
 // loss; the wrappers in terminal/kit_calls.h turn the record into the carrier-loss event.
 class SerialKit {
 public:
     virtual ~SerialKit() = default;
 
-    // port 0 opens nothing and leaves irq untouched. With fossil set, irq receives the driver's
-    // answer (0x1954 when it answered). Throws PortOpenFailed when a device cannot be opened.
-    virtual void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits,
-                         std::int16_t parity, std::int16_t stopBits, std::int32_t speed,
-                         std::int16_t flowControl, std::int16_t fossil) = 0;
+    // Port 0 opens nothing and leaves irq untouched. With fossil set, irq receives the driver's
+    // answer (fossilAnswer when it answered). Throws PortOpenFailed when a device cannot be opened.
+    virtual void comOpen(const PortRequest& request, std::int16_t& irq) = 0;
     // Gives the line back exactly as comOpen found it.
     virtual void comClose() = 0;
     // Discards every byte received and not yet read.

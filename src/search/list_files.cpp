@@ -6,7 +6,6 @@
 #include <new>
 
 #include "host/dos_path.h"
-#include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
@@ -14,6 +13,7 @@
 #include "terminal/kit_calls.h"
 #include "terminal/look_up.h"
 #include "terminal/output.h"
+#include "terminal/wait_seconds.h"
 #include "text/text_file.h"
 
 namespace {
@@ -21,24 +21,6 @@ namespace {
 constexpr std::chrono::seconds unavailablePause{4};
 
 std::string listPattern(const Door& door) { return door.config.listPath + door.search.searchFile; }
-
-long long nanosecondsOfDay(const LocalTime& t) {
-    return ((t.hour * 60LL + t.minute) * 60LL + t.second) * 1'000'000'000LL + t.nanosecond;
-}
-
-// Sleeps until the clock has moved on by the given time. The clock gives the time of day, so an
-// interval across midnight is counted on into the next day rather than waited for forever.
-void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
-    constexpr long long day = 86'400LL * 1'000'000'000LL;
-    Clock& clock = door.host.clock;
-    const long long start = nanosecondsOfDay(clock.now());
-    for (;;) {
-        long long elapsed = nanosecondsOfDay(clock.now()) - start;
-        if (elapsed < 0) elapsed += day;
-        if (elapsed >= pause.count() || sessionSignalled()) return;  // the flow's next step ends it
-        clock.sleepFor(std::chrono::nanoseconds(pause.count() - elapsed));
-    }
-}
 
 }  // namespace
 

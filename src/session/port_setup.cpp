@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr std::int16_t fossilAnswer = 0x1954;
 constexpr int barWidth = 78;
 constexpr std::size_t nameFieldWidth = 55 - 5;  // row 25 from column 5 to the security level's
 
@@ -149,12 +148,18 @@ void openSession(Door& door) {
         if (door.term.commPort < 0)
             throw PortOpenFailed{"Port number " + std::to_string(door.term.commPort) +
                                  " (WCPORTID) names no serial port"};
-        door.host.kit.comOpen(door.term.commPort, door.commIrq, door.caller.dataBits, door.caller.parity, 0, speed,
-                              door.config.flowControl, fossil);
+        door.host.kit.comOpen(PortRequest{.port = door.term.commPort,
+                                          .dataBits = door.caller.dataBits,
+                                          .parity = door.caller.parity,
+                                          .stopBits = 0,
+                                          .speed = speed,
+                                          .flowControl = door.config.flowControl,
+                                          .fossil = fossil},
+                              door.commIrq);
         if (fossil != 0 && door.commIrq != fossilAnswer) {
             door.flags.fossilFailed = true;
             door.flags.detail = "no answer from the FOSSIL driver for " + portInWords(door.term.commPort) +
-                                " (it gave " + std::to_string(door.commIrq) + ", not 6484)";
+                                " (it gave " + std::to_string(door.commIrq) + ", not " + std::to_string(fossilAnswer) + ")";
             return;
         }
         if (door.term.commPort > 0) door.carrierHandlerArmed = true;

@@ -10,21 +10,38 @@
 
 namespace {
 
-long wholeSeconds(const LocalTime& t) { return t.hour * 3600L + t.minute * 60L + t.second; }
+constexpr long long secondInNanoseconds = 1'000'000'000LL;
 
-// Sleeps until the whole second of the clock differs from the one it read first, or a signal
-// has come.
-void waitForSecondChange(Clock& clock) {
-    const long start = wholeSeconds(clock.now());
+long long nanosecondsOfDay(const LocalTime& t) {
+    return ((t.hour * 60LL + t.minute) * 60LL + t.second) * secondInNanoseconds + t.nanosecond;
+}
+
+// Sleeps until the clock has moved on by pause from start, or a signal has come. The clock gives
+// the time of day, so an interval across midnight is counted on into the next day rather than
+// waited for forever; a sleep that ends early (a signal) or a clock that lags reads again.
+void pauseFrom(Clock& clock, const LocalTime& start, std::chrono::nanoseconds pause) {
+    constexpr long long day = 86'400LL * secondInNanoseconds;
+    const long long from = nanosecondsOfDay(start);
     for (;;) {
-        const LocalTime now = clock.now();
-        if (wholeSeconds(now) != start || sessionSignalled()) return;
-        // To the boundary; a sleep that ends early (a signal) or a clock that lags reads again.
-        clock.sleepFor(std::chrono::nanoseconds(1'000'000'000L - now.nanosecond));
+        long long elapsed = nanosecondsOfDay(clock.now()) - from;
+        if (elapsed < 0) elapsed += day;
+        if (elapsed >= pause.count() || sessionSignalled()) return;  // the flow's next step ends it
+        clock.sleepFor(std::chrono::nanoseconds(pause.count() - elapsed));
     }
 }
 
+// Sleeps until the whole second of the clock differs from the one it read first.
+void waitForSecondChange(Clock& clock) {
+    const LocalTime start = clock.now();
+    pauseFrom(clock, start, std::chrono::nanoseconds(secondInNanoseconds - start.nanosecond));
+}
+
 }  // namespace
+
+void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
+    Clock& clock = door.host.clock;
+    pauseFrom(clock, clock.now(), pause);
+}
 
 void waitSeconds(Door& door, std::int16_t pauseSeconds) {
     if (pauseSeconds == 0) return;

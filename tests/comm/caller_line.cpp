@@ -101,7 +101,14 @@ CallerLine::~CallerLine() {
 
 void CallerLine::open(std::int16_t flowControl, std::int16_t dataBits, std::int16_t parity, std::int16_t stopBits,
                       std::int32_t speed, std::int16_t fossil) {
-    kit->comOpen(1, irq, dataBits, parity, stopBits, speed, flowControl, fossil);
+    kit->comOpen({.port = 1,
+                  .dataBits = dataBits,
+                  .parity = parity,
+                  .stopBits = stopBits,
+                  .speed = speed,
+                  .flowControl = flowControl,
+                  .fossil = fossil},
+                 irq);
 }
 
 void CallerLine::type(const std::string& bytes) const {

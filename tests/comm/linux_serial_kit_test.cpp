@@ -269,7 +269,7 @@ TEST_F(KitTest, APtyMasterOnStdioIsWrittenItself) {
     {
         auto kit = makeLinuxSerialKit(testEnvironment({{"ZANDROFT_COM1", "stdio"}}, master, master));
         std::int16_t irq = 4;
-        kit->comOpen(1, irq, 8, 0, 0, 0, 0, 0);
+        kit->comOpen({.port = 1}, irq);
         kit->comSendText("to the slave");
         kit->comSendPending();
         std::string got(12, '\0');
@@ -385,7 +385,7 @@ TEST(KitOpen, AMissingDeviceIsNamedWithTheReason) {
     auto kit = makeLinuxSerialKit(testEnvironment({{"ZANDROFT_COM2", "/nonexistent/ttyQ9"}}));
     std::int16_t irq = 3;
     try {
-        kit->comOpen(2, irq, 8, 0, 0, 2400, 0, 0);
+        kit->comOpen({.port = 2, .speed = 2400}, irq);
         FAIL() << "opened a device that does not exist";
     } catch (const PortOpenFailed& failure) {
         EXPECT_NE(failure.message.find("COM2"), std::string::npos) << failure.message;
@@ -399,7 +399,7 @@ TEST(KitOpen, AMissingDeviceIsNamedWithTheReason) {
 TEST(KitOpen, AFossilPortThatWillNotOpenGivesNoAnswer) {
     auto kit = makeLinuxSerialKit(testEnvironment({{"ZANDROFT_COM1", "/nonexistent/ttyQ9"}}));
     for (std::int16_t irq : {std::int16_t{4}, std::int16_t{0x1954}}) {
-        kit->comOpen(1, irq, 8, 0, 0, 0, 2, 1);
+        kit->comOpen({.port = 1, .flowControl = 2, .fossil = 1}, irq);
         EXPECT_NE(irq, 0x1954);
         EXPECT_EQ(kit->waitHandle(), -1);
     }
@@ -409,7 +409,7 @@ TEST(KitOpen, PortZeroOpensNothingAndSendsSucceed) {
     auto kit = makeLinuxSerialKit(testEnvironment({}));
     EXPECT_FALSE(kit->comIdentification().empty()) << "callable before the port opens";
     std::int16_t irq = 7;
-    kit->comOpen(0, irq, 8, 0, 0, 2400, 1, 1);
+    kit->comOpen({.port = 0, .speed = 2400, .flowControl = 1, .fossil = 1}, irq);
     EXPECT_EQ(irq, 7);
     EXPECT_EQ(kit->waitHandle(), -1);
     kit->comSendText("to nobody");

@@ -59,14 +59,13 @@ void ScriptedSerial::feed(std::string_view bytes) {
     for (char c : bytes) incoming.push_back(static_cast<std::uint8_t>(c));
 }
 
-void ScriptedSerial::comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits,
-                             std::int16_t parity, std::int16_t stopBits, std::int32_t speed,
-                             std::int16_t flowControl, std::int16_t fossil) {
+void ScriptedSerial::comOpen(const PortRequest& request, std::int16_t& irq) {
     ++openCalls;
-    lastOpen = {port, irq, dataBits, parity, stopBits, speed, flowControl, fossil};
-    if (port == 0) return;
+    lastOpen = {request.port,  irq,           request.dataBits,    request.parity,
+                request.stopBits, request.speed, request.flowControl, request.fossil};
+    if (request.port == 0) return;
     opened = true;
-    if (fossil != 0) irq = fossilAnswer;
+    if (request.fossil != 0) irq = fossilAnswer;
 }
 
 void ScriptedSerial::comClose() {

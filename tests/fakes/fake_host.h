@@ -70,7 +70,7 @@ public:
     long dropCarrierAfterSent = -1;
     // Carrier drops when the door asks for a byte and the script has none left.
     bool hangUpWhenInputEnds = false;
-    std::int16_t fossilAnswer = 0x1954;
+    std::int16_t fossilAnswer = ::fossilAnswer;
     struct OpenCall {
         std::int16_t port, irq, dataBits, parity, stopBits;
         std::int32_t speed;
@@ -82,9 +82,7 @@ public:
 
     void feed(std::string_view bytes);
 
-    void comOpen(std::int16_t port, std::int16_t& irq, std::int16_t dataBits, std::int16_t parity,
-                 std::int16_t stopBits, std::int32_t speed, std::int16_t flowControl,
-                 std::int16_t fossil) override;
+    void comOpen(const PortRequest& request, std::int16_t& irq) override;
     void comClose() override;
     void comFlushInput() override;
     void comSendText(std::string_view text) override;
