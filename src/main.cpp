@@ -12,6 +12,7 @@
 #include "host/log_file.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
+#include "host/system_environment.h"
 #include "host/tty_console.h"
 #include "records/door.h"
 #include "records/event_log.h"
@@ -23,7 +24,7 @@ namespace {
 // For measuring the kit's batching (the benchmark sets it): the caller's line in figures, on
 // stderr, which a host may have joined to the caller's line, so never unless asked for.
 void reportLineCounts(const SerialKit& kit) {
-    if (std::getenv("ZANDROFT_LINE_COUNTS") == nullptr) return;
+    if (!systemEnvironment().variable("ZANDROFT_LINE_COUNTS")) return;
     const LineCounts sent = kit.lineCounts();
     std::fprintf(stderr, "zandroft: caller line: %llu bytes sent in %llu writes\n",
                  static_cast<unsigned long long>(sent.bytesSent), static_cast<unsigned long long>(sent.writeCalls));
@@ -42,13 +43,13 @@ int main() {
     SystemClock clock;
     TtyConsole tty(headless, stdioCaller);
     std::unique_ptr<SerialKit> kit = makeLinuxSerialKit();
-    const std::string logPath = logFileSetting();
+    const std::string logPath = logFileSetting(systemEnvironment());
     LogOpening logOpening = logPath.empty() ? LogOpening{} : openLogFile(logPath);
     EventLog& log = logOpening.log ? *logOpening.log : noEventLog();
     std::error_code noDirectory;
     log.writeLine(std::string(productName) + " " + std::string(productVersion) + " started in " +
                   std::filesystem::current_path(noDirectory).string());
-    Door door{Host{clock, tty, tty, *kit, log}};
+    Door door{Host{clock, tty, tty, *kit, log, systemEnvironment()}};
     door.logFailure = logOpening.failure;
     const int status = runDoor(door);
     reportLineCounts(*kit);

@@ -64,7 +64,7 @@ bool offersAList(const DoorConfig& config) {
 
 bool checkConfiguration(Door& door, Report& report) {
     report.heading("Configuration");
-    const ConfigLocation location = locateConfigFile();
+    const ConfigLocation location = locateConfigFile(door.host.env);
     if (!location.found) {
         report.finding(FindingKind::problem, "configuration missing",
                        (location.fromSetting ? "ZANDROFT_CFG=" : "") + absoluteText(location.hostPath) + ": " +

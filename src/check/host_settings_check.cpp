@@ -4,13 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
 
 #include "check/log_check.h"
 #include "check/report.h"
+#include "check/setting_source.h"
 #include "comm/port_device.h"
 #include "host/dos_path.h"
 #include "records/door.h"
@@ -18,7 +18,6 @@
 #include "session/idle_limit.h"
 #include "session/port_setup.h"
 
-extern char** environ;
 
 namespace {
 
@@ -40,14 +39,12 @@ std::string deviceText(const PortDevice& device, const std::string& setting = {}
     return device.path + setting + (problem.empty() ? ", a character device" : " " + problem);
 }
 
-void showComPorts(Report& report) {
-    const KitEnvironment env = processEnvironment();
+void showComPorts(const Environment& env, Report& report) {
+    const KitEnvironment kitEnv = processEnvironment();
     for (int n = 1; n <= comPorts; ++n) {
         const std::string variable = "ZANDROFT_COM" + std::to_string(n);
-        const char* setting = std::getenv(variable.c_str());
-        const bool set = setting != nullptr && *setting != '\0';
-        const PortDevice device = portDevice(static_cast<std::int16_t>(n), env);
-        report.field("COM" + std::to_string(n), deviceText(device, set ? " (" + variable + ")" : " (" + variable + " unset)"));
+        const PortDevice device = portDevice(static_cast<std::int16_t>(n), kitEnv);
+        report.field("COM" + std::to_string(n), deviceText(device, " " + settingSource(env, variable)));
     }
 }
 
@@ -73,11 +70,9 @@ void checkSessionPort(std::int16_t port, Report& report) {
 // Every drive with a ZANDROFT_DRIVE_X setting, and those the lists name.
 void showDrives(const Door& door, Report& report) {
     std::set<char> letters;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string_view assignment = *e;
+    for (const std::string& name : door.host.env.names()) {
         constexpr std::string_view prefix = "ZANDROFT_DRIVE_";
-        if (assignment.starts_with(prefix) && assignment.size() > prefix.size() + 1 && assignment[prefix.size() + 1] == '=')
-            letters.insert(assignment[prefix.size()]);
+        if (name.starts_with(prefix) && name.size() == prefix.size() + 1) letters.insert(name[prefix.size()]);
     }
     auto driveOf = [&letters](std::string_view path) {
         if (path.size() >= 2 && path[1] == ':') letters.insert(static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 32 : path[0]));
@@ -90,15 +85,13 @@ void showDrives(const Door& door, Report& report) {
     }
     for (char letter : letters) {
         const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-        const char* setting = std::getenv(variable.c_str());
-        const bool set = setting != nullptr && *setting != '\0';
-        report.field(std::string("drive ") + letter + ":", driveDirectory(letter) + (set ? " (" + variable + ")" : " (" + variable + " unset)"));
+        report.field(std::string("drive ") + letter + ":", driveDirectory(letter) + " " + settingSource(door.host.env, variable));
     }
 }
 
 // The idle limit as the door reads it.
-void showIdleLimit(Report& report) {
-    const IdleSetting setting = readIdleSetting();
+void showIdleLimit(const Environment& env, Report& report) {
+    const IdleSetting setting = readIdleSetting(env);
     if (setting.text.empty()) {
         report.field("idle limit", "none (ZANDROFT_IDLE_MINUTES unset)");
     } else if (!setting.problem.empty() || setting.limit.count() == 0) {
@@ -116,7 +109,7 @@ void showIdleLimit(Report& report) {
 
 void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     report.heading("Host settings");
-    PortSettings settings = readPortSettings();
+    PortSettings settings = readPortSettings(door.host.env);
     report.field("WCPORTID", settingText(settings.portId));
     report.field("WCIRQID", settingText(settings.irqId));
     report.field("COMBASE", settingText(settings.comBase));
@@ -129,7 +122,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
         report.finding(FindingKind::problem, "port setting unreadable",
                        describeError(error) + "; the door reports it and ends");
     }
-    showComPorts(report);
+    showComPorts(door.host.env, report);
     if (callerKnown && numbersRead) {
         if (door.caller.connectionType == "LOCAL") {
             report.field("caller's port", "none: a local caller");
@@ -138,6 +131,6 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
         }
     }
     showDrives(door, report);
-    checkLog(report);
-    showIdleLimit(report);
+    checkLog(door.host.env, report);
+    showIdleLimit(door.host.env, report);
 }

@@ -16,6 +16,7 @@
 #include "check/list_survey.h"
 #include "check/host_path_text.h"
 #include "check/report.h"
+#include "check/setting_source.h"
 #include "check/shown_text.h"
 #include "host/dos_path.h"
 #include "records/door.h"
@@ -30,14 +31,11 @@ constexpr std::size_t namesListed = 10;
 constexpr std::size_t shownWidth = 76;
 
 // "drive C: is /srv/bbs (ZANDROFT_DRIVE_C)", for a pattern that names a drive.
-std::string driveUsed(std::string_view pattern) {
+std::string driveUsed(const Environment& env, std::string_view pattern) {
     if (pattern.size() < 2 || pattern[1] != ':') return "no drive: from the node directory";
     const char letter = static_cast<char>(pattern[0] >= 'a' && pattern[0] <= 'z' ? pattern[0] - 32 : pattern[0]);
     const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-    const char* setting = std::getenv(variable.c_str());
-    const bool set = setting != nullptr && *setting != '\0';
-    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + " (" + variable +
-           (set ? ")" : " unset)");
+    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + " " + settingSource(env, variable);
 }
 
 std::string lastPart(std::string_view pattern) {
@@ -45,10 +43,10 @@ std::string lastPart(std::string_view pattern) {
     return std::string(separator == std::string_view::npos ? pattern : pattern.substr(separator + 1));
 }
 
-void reportUnresolved(std::string_view pattern, Report& report) {
+void reportUnresolved(const Environment& env, std::string_view pattern, Report& report) {
     const FolderProbe probe = probeFolders(pattern);
     std::string where = probe.found.empty() ? std::string("the node directory") : probe.found;
-    std::string detail = quoted(pattern) + " (" + driveUsed(pattern) + "): ";
+    std::string detail = quoted(pattern) + " (" + driveUsed(env, pattern) + "): ";
     if (!probe.missing.empty()) {
         detail += "the folder " + quoted(probe.missing) + " is missing in " + where;
     } else {
@@ -172,11 +170,11 @@ void checkListEntry(Door& door, int number, Report& report) {
     door.search.selectedList = static_cast<std::int16_t>(number);
     door.search.searchFile = entry.listFile;
     const std::string pattern = door.config.listPath + entry.listFile;
-    report.field("pattern", shownText(pattern, 60) + " (" + driveUsed(pattern) + ")");
+    report.field("pattern", shownText(pattern, 60) + " (" + driveUsed(door.host.env, pattern) + ")");
     const std::vector<DirEntry> matches = findMatchingEntries(pattern);
     resolveListFile(door);
     if (door.search.listUnavailable) {
-        reportUnresolved(pattern, report);
+        reportUnresolved(door.host.env, pattern, report);
         return;
     }
     if (matches.size() > 1) reportSeveral(matches, report);

@@ -9,6 +9,7 @@
 
 #include "check/report.h"
 #include "host/log_file.h"
+#include "records/environment.h"
 
 namespace {
 
@@ -31,8 +32,8 @@ std::string appendProblem(const std::string& path) {
 
 }  // namespace
 
-void checkLog(Report& report) {
-    const std::string setting = logFileSetting();
+void checkLog(const Environment& env, Report& report) {
+    const std::string setting = logFileSetting(env);
     if (setting.empty()) {
         report.field("ZANDROFT_LOG", "(unset: no log is kept)");
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
+class Environment;
 class Report;
 
 // ZANDROFT_LOG: unset, or a file the door can append to.
-void checkLog(Report& report);
+void checkLog(const Environment& env, Report& report);

@@ -12,6 +12,7 @@
 
 #include "check/node_check.h"
 #include "check/report.h"
+#include "host/system_environment.h"
 #include "records/program_constants.h"
 
 namespace {
@@ -66,7 +67,7 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     const std::string where = std::filesystem::current_path(ec).string();
-    const bool colour = ::isatty(STDOUT_FILENO) == 1 && std::getenv("NO_COLOR") == nullptr;
+    const bool colour = ::isatty(STDOUT_FILENO) == 1 && !systemEnvironment().variable("NO_COLOR");
     Report report(stdout, colour);
     std::printf("zandroft-check %s: the node as the door will read it\n", std::string(productVersion).c_str());
     report.field("node", where);

@@ -7,6 +7,7 @@
 #include "check/list_entry_check.h"
 #include "check/report.h"
 #include "host/system_clock.h"
+#include "host/system_environment.h"
 #include "records/door.h"
 
 int checkNode(Report& report) {
@@ -14,7 +15,7 @@ int checkNode(Report& report) {
     InertKeyboard keyboard;
     InertView view;
     InertKit kit;
-    Door door{Host{clock, keyboard, view, kit}};
+    Door door{Host{clock, keyboard, view, kit, noEventLog(), systemEnvironment()}};
 
     if (checkConfiguration(door, report)) {
         for (int n = 1; n <= door.config.listCount; ++n) checkListEntry(door, n, report);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/system_environment.h"
 #include "records/door_error.h"
 
 namespace {
@@ -85,11 +86,7 @@ std::string ttyAtAddress(std::uint16_t address, const std::string& sysClassTty) 
 
 KitEnvironment processEnvironment() {
     KitEnvironment env;
-    env.variable = [](const std::string& name) -> std::optional<std::string> {
-        const char* value = std::getenv(name.c_str());
-        if (value == nullptr) return std::nullopt;
-        return std::string(value);
-    };
+    env.variable = [](const std::string& name) { return systemEnvironment().variable(name); };
     return env;
 }
 

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/config_location.h"
-#include "host/signals.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -59,7 +58,7 @@ std::optional<int> checkSysopTerminal(Door& door) {
 // Start-up up to the welcome; a start-up failure ends here with its exit status.
 std::optional<int> startUp(Door& door) {
     if (std::optional<int> ended = checkSysopTerminal(door)) return ended;
-    const ConfigLocation configFile = locateConfigFile();
+    const ConfigLocation configFile = locateConfigFile(door.host.env);
     if (!configFile.found) {
         door.flags.configMissing = true;
         door.flags.detail = (configFile.fromSetting ? "ZANDROFT_CFG=" : "") + configFile.hostPath + ": " +
@@ -81,7 +80,7 @@ std::optional<int> startUp(Door& door) {
         return reportFatal(door);
     }
     readDropFile(door, door.dropFileName);
-    const IdleSetting idle = readIdleSetting();
+    const IdleSetting idle = readIdleSetting(door.host.env);
     if (!idle.problem.empty()) logEvent(door, idle.problem);
     door.idleLimit = idle.limit;
 
@@ -173,14 +172,14 @@ int runMenus(Door& door) {
 }
 
 // The signal that interrupted the session; a SIGHUP does so only without a port.
-std::string interruptName() {
-    switch (signals::terminateSignal()) {
+std::string interruptName(const Door& door) {
+    switch (door.host.signals.terminateSignal()) {
         case SIGTERM: return "SIGTERM";
         case SIGINT: return "SIGINT (Ctrl-C)";
         case SIGQUIT: return "SIGQUIT (Ctrl-\\)";
         default: break;
     }
-    return signals::hangupSeen() ? "SIGHUP" : "unknown";
+    return door.host.signals.hangupSeen() ? "SIGHUP" : "unknown";
 }
 
 int runSession(Door& door) {
@@ -214,7 +213,7 @@ int runDoor(Door& door) {
     } catch (const CallerIdle&) {
         status = onCallerIdle(door);
     } catch (const SessionInterrupted&) {
-        logEvent(door, "way out: signal " + interruptName());
+        logEvent(door, "way out: signal " + interruptName(door));
         status = endSession(door);
     } catch (const PortOpenFailed& failure) {
         status = onPortOpenFailed(door, failure.message);

@@ -3,13 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <optional>
+#include <string>
 #include <cstring>
 
 #include "host/dos_path.h"
+#include "records/environment.h"
 #include "records/program_constants.h"
 
-ConfigLocation locateConfigFile() { return locateConfigFile(std::getenv("ZANDROFT_CFG")); }
+ConfigLocation locateConfigFile(const Environment& env) {
+    const std::optional<std::string> setting = env.variable("ZANDROFT_CFG");
+    return locateConfigFile(setting ? setting->c_str() : nullptr);
+}
 
 ConfigLocation locateConfigFile(const char* setting) {
     ConfigLocation location;

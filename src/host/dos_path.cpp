@@ -5,11 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include "host/system_environment.h"
 
 namespace {
 
@@ -143,8 +144,8 @@ private:
 std::string driveDirectory(char letter) {
     std::string variable = "ZANDROFT_DRIVE_";
     variable += asciiUpper(letter);
-    const char* value = std::getenv(variable.c_str());
-    if (value == nullptr || *value == '\0') return "/";
+    const std::string value = systemEnvironment().text(variable);
+    if (value.empty()) return "/";
     return value;
 }
 

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "host/same_file.h"
+#include "records/environment.h"
 #include "host/terminal_device.h"
 
 namespace {
@@ -140,10 +141,7 @@ LogOpening openingFailure(const std::string& hostPath, int error) {
 
 }  // namespace
 
-std::string logFileSetting() {
-    const char* value = std::getenv("ZANDROFT_LOG");
-    return value == nullptr ? std::string() : std::string(value);
-}
+std::string logFileSetting(const Environment& env) { return env.text("ZANDROFT_LOG"); }
 
 LogOpening openLogFile(const std::string& hostPath) {
     const char* const path = hostPath.c_str();

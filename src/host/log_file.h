@@ -4,8 +4,10 @@
 
 #include "records/event_log.h"
 
+class Environment;
+
 // The host path in ZANDROFT_LOG; empty when it is unset or empty, and then no log is kept.
-std::string logFileSetting();
+std::string logFileSetting(const Environment& env);
 
 // A log file opened, or why it could not be.
 struct LogOpening {

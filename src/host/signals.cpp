@@ -10,9 +10,9 @@
 namespace signals {
 namespace {
 
-volatile std::sig_atomic_t& hangup = flags::hangupFlag;
-volatile std::sig_atomic_t& terminate = flags::terminateFlag;
-volatile std::sig_atomic_t terminateSigno = 0;  // the first of them, for the log
+volatile std::sig_atomic_t& hangup = processSignals::hangupFlag;
+volatile std::sig_atomic_t& terminate = processSignals::terminateFlag;
+volatile std::sig_atomic_t& terminateSigno = processSignals::firstTerminate;  // the first of them, for the log
 // The self-pipe: a handler writes to [1], the waits poll [0]. Never drained, so that once a
 // signal came every later wait returns at once while the session ends.
 int wakePipe[2] = {-1, -1};
@@ -89,7 +89,6 @@ void releaseOnSignal(int fd) {
     if (anySeen()) releaseBlockingFd();
 }
 
-int terminateSignal() { return terminateSigno; }
 int wakeHandle() { return wakePipe[0]; }
 
 }  // namespace signals

@@ -26,6 +26,7 @@
 #include "host/cp437.h"
 #include "host/key_map.h"
 #include "host/same_file.h"
+#include "host/system_environment.h"
 #include "host/signals.h"
 
 namespace {
@@ -235,7 +236,8 @@ bool TtyConsole::Impl::openTerminal(const std::vector<std::string>& fallbackType
         if (newterm(nullptr, stdout, stdin) != nullptr) return true;
         refused = "could not be started";
     }
-    const char* own = std::getenv("TERM");
+    const std::optional<std::string> ownType = systemEnvironment().variable("TERM");
+    const char* own = ownType ? ownType->c_str() : nullptr;
     const std::string ownReason = own == nullptr || *own == '\0'
                                       ? std::string("TERM is not set")
                                       : "the terminal type " + std::string(own) + " (TERM) " + refused;

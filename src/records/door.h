@@ -12,8 +12,10 @@
 
 #include "records/caller_session.h"
 #include "records/door_config.h"
+#include "records/environment.h"
 #include "records/event_log.h"
 #include "records/search_state.h"
+#include "records/signal_flags.h"
 #include "records/startup_flags.h"
 #include "records/terminal_state.h"
 #include "screen/console.h"
@@ -30,6 +32,8 @@ struct Host {
     ConsoleView& view;
     SerialKit& kit;
     EventLog& log = noEventLog();  // ZANDROFT_LOG; by default nothing is written
+    const Environment& env = emptyEnvironment();  // every setting the door reads
+    SignalFlags signals = processSignalFlags();    // the ways out that arrive as signals
 };
 
 // Owns the four records and the console model for one run.

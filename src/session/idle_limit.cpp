@@ -1,7 +1,10 @@
 #include "session/idle_limit.h"
 
 #include <charconv>
-#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "records/environment.h"
 
 namespace {
 
@@ -27,7 +30,10 @@ IdleSetting idleSetting(const char* value) {
     return setting;
 }
 
-IdleSetting readIdleSetting() { return idleSetting(std::getenv("ZANDROFT_IDLE_MINUTES")); }
+IdleSetting readIdleSetting(const Environment& env) {
+    const std::optional<std::string> value = env.variable("ZANDROFT_IDLE_MINUTES");
+    return idleSetting(value ? value->c_str() : nullptr);
+}
 
 std::string idleLimitText(std::chrono::minutes limit) {
     if (limit.count() == 0) return "none";

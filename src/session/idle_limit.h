@@ -2,6 +2,8 @@
 #include <chrono>
 #include <string>
 
+class Environment;
+
 // ZANDROFT_IDLE_MINUTES: how long a caller may send no key at a prompt or a paging wait before
 // the session ends. Unset, empty or 0: no limit.
 struct IdleSetting {
@@ -10,7 +12,7 @@ struct IdleSetting {
     std::string problem;              // why a value that is set gives no limit, for the log
 };
 
-IdleSetting readIdleSetting();
+IdleSetting readIdleSetting(const Environment& env);
 // The same with the value given; null stands for an unset variable.
 IdleSetting idleSetting(const char* value);
 // "N minute(s)" or "none", as the log and the check name it.

@@ -20,11 +20,6 @@ namespace {
 constexpr int barWidth = 78;
 constexpr std::size_t nameFieldWidth = 55 - 5;  // row 25 from column 5 to the security level's
 
-// An unset variable reads as empty text.
-std::string environmentText(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
 
 // The BBS did not say; the sysop is told and the session goes on with 0.
 void reportMissing(Door& door, std::string_view variable) {
@@ -116,11 +111,11 @@ void drawStatusBar(Door& door) {
 
 }  // namespace
 
-PortSettings readPortSettings() {
+PortSettings readPortSettings(const Environment& env) {
     PortSettings settings;
-    settings.portId = environmentText("WCPORTID");
-    settings.irqId = environmentText("WCIRQID");
-    settings.comBase = environmentText("COMBASE");
+    settings.portId = env.text("WCPORTID");
+    settings.irqId = env.text("WCIRQID");
+    settings.comBase = env.text("COMBASE");
     return settings;
 }
 
@@ -131,7 +126,7 @@ void convertPortSettings(PortSettings& settings) {
 }
 
 void openSession(Door& door) {
-    PortSettings settings = readPortSettings();
+    PortSettings settings = readPortSettings(door.host.env);
     if (settings.portId.empty()) reportMissing(door, "WCPORTID");
     if (settings.irqId.empty()) reportMissing(door, "WCIRQID");
     convertPortSettings(settings);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+class Environment;
 struct Door;
 
 // WCPORTID, WCIRQID and COMBASE as read (an unset variable is empty), and the port number and
@@ -17,7 +18,7 @@ struct PortSettings {
     std::int16_t commIrq = 0;
 };
 // The three variables as text; the numbers are left at 0.
-PortSettings readPortSettings();
+PortSettings readPortSettings(const Environment& env);
 // The numbers: COMBASE, when above 0, stands in for WCPORTID. Throws DoorError 6 past 16 bits.
 void convertPortSettings(PortSettings& settings);
 

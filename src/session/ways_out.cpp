@@ -4,7 +4,6 @@
 #include <optional>
 #include <string>
 
-#include "host/signals.h"
 #include "records/console_view.h"
 #include "records/door.h"
 #include "records/door_error.h"
@@ -81,7 +80,7 @@ int reportFatal(Door& door) {
 }
 
 int onCarrierLost(Door& door) {
-    logEvent(door, signals::hangupSeen() ? "way out: carrier lost (hang-up signal)" : "way out: carrier lost");
+    logEvent(door, door.host.signals.hangupSeen() ? "way out: carrier lost (hang-up signal)" : "way out: carrier lost");
     closePort(door);
     localNotice(door, " Carrier lost ... returning to main menu.");
     return endSession(door);

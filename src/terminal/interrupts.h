@@ -1,7 +1,5 @@
 #pragma once
-#include "host/signals.h"
-
-struct Door;
+#include "records/door.h"
 
 // What checkInterrupt does once a signal has come.
 void interruptIfAsked(Door& door);
@@ -10,8 +8,8 @@ void interruptIfAsked(Door& door);
 // ends the session in order. Throws SessionInterrupted; does nothing while the session ends.
 // Inline, since every text sent comes here: without a signal it is two loads.
 inline void checkInterrupt(Door& door) {
-    if (signals::anySeen()) interruptIfAsked(door);
+    if (door.host.signals.anySeen()) interruptIfAsked(door);
 }
 // A signal that ends the session (SIGHUP, SIGTERM, SIGINT or SIGQUIT) has come. Every pause stops
 // for it without throwing, so that a way out already under way goes on at once.
-bool sessionSignalled();
+bool sessionSignalled(const Door& door);

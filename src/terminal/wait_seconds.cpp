@@ -19,28 +19,28 @@ long long nanosecondsOfDay(const LocalTime& t) {
 // Sleeps until the clock has moved on by pause from start, or a signal has come. The clock gives
 // the time of day, so an interval across midnight is counted on into the next day rather than
 // waited for forever; a sleep that ends early (a signal) or a clock that lags reads again.
-void pauseFrom(Clock& clock, const LocalTime& start, std::chrono::nanoseconds pause) {
+void pauseFrom(Door& door, const LocalTime& start, std::chrono::nanoseconds pause) {
+    Clock& clock = door.host.clock;
     constexpr long long day = 86'400LL * secondInNanoseconds;
     const long long from = nanosecondsOfDay(start);
     for (;;) {
         long long elapsed = nanosecondsOfDay(clock.now()) - from;
         if (elapsed < 0) elapsed += day;
-        if (elapsed >= pause.count() || sessionSignalled()) return;  // the flow's next step ends it
+        if (elapsed >= pause.count() || sessionSignalled(door)) return;  // the flow's next step ends it
         clock.sleepFor(std::chrono::nanoseconds(pause.count() - elapsed));
     }
 }
 
 // Sleeps until the whole second of the clock differs from the one it read first.
-void waitForSecondChange(Clock& clock) {
-    const LocalTime start = clock.now();
-    pauseFrom(clock, start, std::chrono::nanoseconds(secondInNanoseconds - start.nanosecond));
+void waitForSecondChange(Door& door) {
+    const LocalTime start = door.host.clock.now();
+    pauseFrom(door, start, std::chrono::nanoseconds(secondInNanoseconds - start.nanosecond));
 }
 
 }  // namespace
 
 void pauseOnClock(Door& door, std::chrono::nanoseconds pause) {
-    Clock& clock = door.host.clock;
-    pauseFrom(clock, clock.now(), pause);
+    pauseFrom(door, door.host.clock.now(), pause);
 }
 
 void waitSeconds(Door& door, std::int16_t pauseSeconds) {
@@ -50,5 +50,5 @@ void waitSeconds(Door& door, std::int16_t pauseSeconds) {
     if (door.term.remote()) door.host.kit.comSendPending();
     door.host.view.flush(door.console);
     int changes = pauseSeconds < 0 ? 1 : pauseSeconds;
-    while (changes-- > 0 && !sessionSignalled()) waitForSecondChange(door.host.clock);
+    while (changes-- > 0 && !sessionSignalled(door)) waitForSecondChange(door);
 }

@@ -15,6 +15,7 @@
 
 #include "fakes/fake_host.h"
 #include "fakes/scoped_env.h"
+#include "host/system_environment.h"
 #include "records/event_log.h"
 #include "session/node_dir.h"
 
@@ -163,7 +164,7 @@ TEST_F(MainFlow, ADoorSysCallerIsSentOffAtTheListMenuOnceTheMinutesAreUsed) {
     auto session = [&](std::chrono::seconds pause, bool& expiredAtModeMenu) {
         TestDoor t;
         PausingKeyboard keyboard(t.clock, pause);
-        Door door{Host{t.clock, keyboard, t.view, t.serial}};
+        Door door{Host{t.clock, keyboard, t.view, t.serial, noEventLog(), systemEnvironment()}};
         for (const char* key : {"1", "\r", "", "k", "\r"}) keyboard.keys.emplace_back(key);
         keyboard.lineHasInput = [&keyboard, &door, &expiredAtModeMenu] {
             // The keys have run out at the mode menu: M has not been typed yet.
@@ -255,7 +256,7 @@ public:
 // never came) and the whole screen.
 std::pair<int, std::string> runOn(FakeClock& clock, Keyboard& keyboard, ConsoleView& view, SerialKit& kit,
                                   EventLog& log) {
-    Door door{Host{clock, keyboard, view, kit, log}};
+    Door door{Host{clock, keyboard, view, kit, log, systemEnvironment()}};
     int status = -1;
     try {
         status = runDoor(door);
@@ -341,7 +342,7 @@ struct OutOfMemory : std::bad_alloc {
 TEST_F(MainFlow, UnexpectedExceptionsEndThroughTheErrorHandler) {
     auto check = [&](const std::string& line, auto keyboard) {
         TestDoor t;
-        Door door{Host{t.clock, keyboard, t.view, t.serial}};
+        Door door{Host{t.clock, keyboard, t.view, t.serial, noEventLog(), systemEnvironment()}};
         EXPECT_EQ(runDoor(door), 0);
         std::string screen;
         for (int r = 1; r <= 25; ++r) {

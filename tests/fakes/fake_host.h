@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/system_environment.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -116,7 +117,8 @@ struct TestDoor {
     NullView view;
     ScriptedSerial serial;
     RecordingLog log;
-    Door door{Host{clock, keyboard, view, serial, log}};
+    // The settings are the process's own: the tests set them as a host would, with setenv.
+    Door door{Host{clock, keyboard, view, serial, log, systemEnvironment()}};
 
     TestDoor();
     // A remote session on port 1 (the handler armed), with or without colour.
