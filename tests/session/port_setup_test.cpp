@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "fakes/fake_environment.h"
 #include "fakes/fake_host.h"
+#include "fakes/scoped_env.h"
 #include "records/door_error.h"
 #include "session/port_setup.h"
 
@@ -382,6 +384,15 @@ TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
         EXPECT_EQ(fresh.door.console.bells(), 0u);
         EXPECT_EQ(fresh.serial.sent, "");
     }
+}
+
+TEST(PortSettings, AreReadFromTheEnvironmentTheHostGives) {
+    ScopedEnv processPort("WCPORTID", "4");  // the process's own is not looked at
+    const FakeEnvironment env({{"WCPORTID", "2"}, {"COMBASE", "&H2F8"}});
+    const PortSettings settings = readPortSettings(env);
+    EXPECT_EQ(settings.portId, "2");
+    EXPECT_EQ(settings.irqId, "") << "unset reads as empty";
+    EXPECT_EQ(settings.comBase, "&H2F8");
 }
 
 }  // namespace
