@@ -40,7 +40,7 @@ std::string deviceText(const PortDevice& device, const std::string& setting = {}
 }
 
 void showComPorts(const Environment& env, Report& report) {
-    const KitEnvironment kitEnv = processEnvironment();
+    const KitEnvironment kitEnv = kitEnvironment(env);
     for (int n = 1; n <= comPorts; ++n) {
         const std::string variable = "ZANDROFT_COM" + std::to_string(n);
         const PortDevice device = portDevice(static_cast<std::int16_t>(n), kitEnv);
@@ -49,7 +49,7 @@ void showComPorts(const Environment& env, Report& report) {
 }
 
 // The port a remote caller would be served on, looked at as the kit would look it up.
-void checkSessionPort(std::int16_t port, Report& report) {
+void checkSessionPort(const Environment& env, std::int16_t port, Report& report) {
     if (port == 0) {
         report.finding(FindingKind::problem, "remote caller with no port",
                        "the drop file names a remote caller, but WCPORTID is unset or 0 and COMBASE names no "
@@ -57,7 +57,7 @@ void checkSessionPort(std::int16_t port, Report& report) {
         return;
     }
     try {
-        const PortDevice device = portDevice(port, processEnvironment());
+        const PortDevice device = portDevice(port, kitEnvironment(env));
         report.field("caller's port", device.name + ": " + deviceText(device));
         if (device.stdio) return;
         if (const std::string problem = deviceProblem(device.path); !problem.empty())
@@ -127,7 +127,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
         if (door.caller.connectionType == "LOCAL") {
             report.field("caller's port", "none: a local caller");
         } else {
-            checkSessionPort(settings.commPort, report);
+            checkSessionPort(door.host.env, settings.commPort, report);
         }
     }
     showDrives(door, report);

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "host/system_environment.h"
 #include "records/door_error.h"
+#include "records/environment.h"
 
 namespace {
 
@@ -38,8 +40,8 @@ bool isStdioWord(std::string_view value) {
 }
 
 std::optional<std::string> comSetting(int com, const KitEnvironment& env) {
-    if (!env.variable) return std::nullopt;
-    std::optional<std::string> value = env.variable("ZANDROFT_COM" + std::to_string(com));
+    if (!env.settings) return std::nullopt;
+    std::optional<std::string> value = env.settings->variable("ZANDROFT_COM" + std::to_string(com));
     if (value && value->empty()) return std::nullopt;  // empty counts as unset
     return value;
 }
@@ -84,11 +86,13 @@ std::string ttyAtAddress(std::uint16_t address, const std::string& sysClassTty) 
 
 }  // namespace
 
-KitEnvironment processEnvironment() {
+KitEnvironment kitEnvironment(const Environment& settings) {
     KitEnvironment env;
-    env.variable = [](const std::string& name) { return systemEnvironment().variable(name); };
+    env.settings = std::shared_ptr<const Environment>(&settings, [](const Environment*) {});
     return env;
 }
+
+KitEnvironment processEnvironment() { return kitEnvironment(systemEnvironment()); }
 
 PortDevice portDevice(std::int16_t port, const KitEnvironment& env) {
     if (port <= 0) throw PortOpenFailed{"Port number " + std::to_string(port) + " names no serial port"};

@@ -1,16 +1,18 @@
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <unistd.h>
 
+class Environment;
+
 // Where the kit looks for its lines. The defaults are the process's own; tests hand in theirs.
 struct KitEnvironment {
-    // An environment variable, or nothing when it is not set.
-    std::function<std::optional<std::string>(const std::string&)> variable;
+    // The ZANDROFT_COMn settings; none set when null.
+    std::shared_ptr<const Environment> settings;
     // Where the kernel shows each 8250 port's base address (ttySn/port).
     std::string sysClassTty = "/sys/class/tty";
     // The descriptors that a "stdio" line stands for.
@@ -18,7 +20,10 @@ struct KitEnvironment {
     int stdoutFd = STDOUT_FILENO;
 };
 
-// The process environment, /sys and the process's own standard input and output.
+// The given settings, which must outlive what is made, with /sys and the process's own standard
+// input and output.
+KitEnvironment kitEnvironment(const Environment& settings);
+// The same with the process's own environment.
 KitEnvironment processEnvironment();
 
 // The line that stands for a port number of comOpen.

@@ -57,9 +57,9 @@ std::int32_t portSpeedNumber(const Door& door) {
 }
 
 // "COM1 (/dev/ttyUSB0)" or "COM1 (stdio)": the line the port number stands for, in words.
-std::string portInWords(std::int16_t port) {
+std::string portInWords(const Door& door, std::int16_t port) {
     try {
-        const PortDevice device = portDevice(port, processEnvironment());
+        const PortDevice device = portDevice(port, kitEnvironment(door.host.env));
         return device.name + " (" + (device.stdio ? std::string("stdio") : device.path) + ")";
     } catch (const PortOpenFailed& failure) {
         return failure.message;
@@ -76,7 +76,7 @@ void logSessionStart(Door& door) {
     const CallerSession& caller = door.caller;
     std::string line = "session start: " + door.dropFileName + " read, caller \"" + caller.fullName + "\", ";
     if (door.term.commPort > 0) {
-        line += "remote on " + portInWords(door.term.commPort) + ", port speed \"" + caller.portSpeed + "\"";
+        line += "remote on " + portInWords(door, door.term.commPort) + ", port speed \"" + caller.portSpeed + "\"";
     } else if (caller.connectionType == "LOCAL") {
         line += "local";
     } else {
@@ -153,7 +153,7 @@ void openSession(Door& door) {
                               door.commIrq);
         if (fossil != 0 && door.commIrq != fossilAnswer) {
             door.flags.fossilFailed = true;
-            door.flags.detail = "no answer from the FOSSIL driver for " + portInWords(door.term.commPort) +
+            door.flags.detail = "no answer from the FOSSIL driver for " + portInWords(door, door.term.commPort) +
                                 " (it gave " + std::to_string(door.commIrq) + ", not " + std::to_string(fossilAnswer) + ")";
             return;
         }

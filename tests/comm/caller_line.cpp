@@ -12,6 +12,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "fakes/fake_environment.h"
+
 namespace {
 
 void check(bool ok, const char* what) {
@@ -39,11 +41,7 @@ void PrintTo(LineKind kind, std::ostream* os) { *os << kindName(kind); }
 
 KitEnvironment testEnvironment(std::map<std::string, std::string> variables, int stdinFd, int stdoutFd) {
     KitEnvironment env;
-    env.variable = [vars = std::move(variables)](const std::string& name) -> std::optional<std::string> {
-        auto it = vars.find(name);
-        if (it == vars.end()) return std::nullopt;
-        return it->second;
-    };
+    env.settings = std::make_shared<FakeEnvironment>(std::move(variables));
     env.sysClassTty = "/nonexistent/sys/class/tty";
     env.stdinFd = stdinFd;
     env.stdoutFd = stdoutFd;
