@@ -232,18 +232,9 @@ TEST(ShowListUnavailable, ShowsTheMessageThenSleepsFourSecondsThatNoKeyShortens)
     }
 }
 
-int sleepsOfAnUnavailableListAfterASignal() {
-    signals::install();
-    SignalledClock clock;
-    FakeKeyboard keyboard;
-    NullView view;
-    ScriptedSerial serial;
-    Door door{Host{clock, keyboard, view, serial}};
-    showListUnavailable(door);
-    return clock.sleeps;
-}
+int sleepsOfAnUnavailableListAfterASignal() { return sleepsWithASignal(showListUnavailable); }
 
-// The flag is never cleared, so the case runs in a child process.
+// In a child process, as the door ends after a signal.
 TEST(ShowListUnavailable, ASignalEndsThePauseAtOnce) {
     EXPECT_EXIT(std::_Exit(sleepsOfAnUnavailableListAfterASignal()), ::testing::ExitedWithCode(1), "")
         << "the one sleep the signal cut short, and no other";

@@ -6,7 +6,6 @@
 
 #include "fakes/fake_host.h"
 #include "fakes/signalled_clock.h"
-#include "host/signals.h"
 #include "terminal/wait_seconds.h"
 
 namespace {
@@ -68,19 +67,17 @@ TEST(WaitSeconds, ASleepThatEndsEarlyIsResumed) {
 
 // Sleeps counted in a pause of three seconds and a second pause begun after the signal.
 int sleepsAfterASignal() {
-    signals::install();
-    SignalledClock clock;
-    FakeKeyboard keyboard;
-    NullView view;
-    ScriptedSerial serial;
-    Door door{Host{clock, keyboard, view, serial}};
-    clock.set(8, 0, 0, 0);
-    waitSeconds(door, 3);
-    waitSeconds(door, 2);
-    return clock.sleeps;
+    LocalTime eight;
+    eight.hour = 8;
+    return sleepsWithASignal(
+        [](Door& door) {
+            waitSeconds(door, 3);
+            waitSeconds(door, 2);
+        },
+        eight);
 }
 
-// The flag a signal sets is never cleared, so the case runs in a child process.
+// In a child process, as the door ends after a signal.
 TEST(WaitSeconds, ASignalEndsThePauseAtOnceWithoutThrowing) {
     EXPECT_EXIT(std::_Exit(sleepsAfterASignal()), ::testing::ExitedWithCode(1), "")
         << "the one sleep the signal cut short, and no other";
