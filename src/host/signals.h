@@ -7,7 +7,6 @@
 // installed without SA_RESTART: a blocking call that a signal interrupts fails with EINTR, and
 // every caller then looks at these flags.
 namespace signals {
-
 // Handlers in place, then SIGHUP, SIGTERM and SIGINT unblocked whatever mask the program began with.
 void install();
 // The process's flags (records/signal_flags.h), for the platform's own waits.

@@ -6,7 +6,7 @@ void interruptIfAsked(Door& door);
 
 // Between two steps of the flow: a SIGTERM or SIGINT (or a SIGHUP in a session without a port)
 // ends the session in order. Throws SessionInterrupted; does nothing while the session ends.
-// Inline, since every text sent comes here: without a signal it is two loads.
+// Inline, since every text sent comes here: without a signal it is a look at two flags.
 inline void checkInterrupt(Door& door) {
     if (door.host.signals.anySeen()) interruptIfAsked(door);
 }
