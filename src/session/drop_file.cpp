@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,59 +53,51 @@ private:
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-// A field of the caller's record and the line that fills it.
+// A field of the caller's record and the line that fills it in each layout; 0 where the layout
+// has none (DOOR.SYS has no stamp: authorizedUntil is then always computed).
 struct DropField {
-    int line;
     std::variant<std::string CallerSession::*, std::int32_t CallerSession::*, std::int16_t CallerSession::*> field;
+    int callInfoLine;
+    int doorSysLine;
 };
 
-// A drop-file layout: the lines of its fields, in the order they are read (the first number that
-// does not fit is the one reported), and the line that says how the caller is connected.
+constexpr DropField dropFields[] = {
+    {&CallerSession::fullName, 1, 10},
+    {&CallerSession::baudRate, 2, 2},
+    {&CallerSession::securityLevel, 4, 15},
+    {&CallerSession::minutesLeft, 5, 19},
+    {&CallerSession::graphicsMode, 6, 20},
+    {&CallerSession::pageLength, 23, 21},
+    {&CallerSession::dataBits, 27, 3},
+    {&CallerSession::portName, 29, 1},  // in DOOR.SYS the connection line names the port
+    {&CallerSession::portSpeed, 31, 5},
+    {&CallerSession::authorizedUntil, 34, 0},
+};
+
+// A drop-file layout: its column of the table, and the line that says how the caller is
+// connected.
 struct DropLayout {
     std::string_view nameMark;  // a file whose name holds this is read by this layout
-    std::span<const DropField> fields;
+    int DropField::*line;
     int connectionLine;
     // CALLINFO.BBS writes LOCAL or REMOTE on its connection line, DOOR.SYS the port (COM0:
     // local).
     bool saysLocal;
 };
 
-constexpr DropField callInfoFields[] = {
-    {1, &CallerSession::fullName},
-    {2, &CallerSession::baudRate},
-    {4, &CallerSession::securityLevel},
-    {5, &CallerSession::minutesLeft},
-    {6, &CallerSession::graphicsMode},
-    {23, &CallerSession::pageLength},
-    {27, &CallerSession::dataBits},
-    {29, &CallerSession::portName},
-    {31, &CallerSession::portSpeed},
-    {34, &CallerSession::authorizedUntil},
-};
-
-// This layout has no stamp: authorizedUntil is always computed. Line 1 is the connection and
-// the port's name at once.
-constexpr DropField doorSysFields[] = {
-    {1, &CallerSession::portName},
-    {2, &CallerSession::baudRate},
-    {3, &CallerSession::dataBits},
-    {5, &CallerSession::portSpeed},
-    {10, &CallerSession::fullName},
-    {15, &CallerSession::securityLevel},
-    {19, &CallerSession::minutesLeft},
-    {20, &CallerSession::graphicsMode},
-    {21, &CallerSession::pageLength},
-};
-
 // In this order: a name that holds both marks is read by both, DOOR.SYS last.
 constexpr DropLayout dropLayouts[] = {
-    {"CALLINFO", callInfoFields, 28, true},
-    {"DOOR.SYS", doorSysFields, 1, false},
+    {"CALLINFO", &DropField::callInfoLine, 28, true},
+    {"DOOR.SYS", &DropField::doorSysLine, 1, false},
 };
 
+// Line by line, so that of two numbers that do not fit, the earlier line is the one reported.
 void fill(const DropLines& lines, const DropLayout& layout, CallerSession& caller) {
-    for (const DropField& f : layout.fields)
-        std::visit([&](auto field) { lines.read(f.line, caller.*field); }, f.field);
+    for (int n = 1; n <= maxDropLines; ++n) {
+        for (const DropField& f : dropFields) {
+            if (f.*layout.line == n) std::visit([&](auto field) { lines.read(n, caller.*field); }, f.field);
+        }
+    }
 }
 
 // Both layouts may give a one-digit code in place of the speed; the codes are not in speed order.
