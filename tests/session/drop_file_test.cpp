@@ -227,6 +227,36 @@ TEST_F(DropFileTest, NumberTooLargeForItsFieldIsAnOverflowAndSetsNothing) {
     }
 }
 
+// The log names the first line that does not fit, in the file's order, whatever the order of
+// the fields in the record.
+TEST_F(DropFileTest, OfTwoNumbersThatDoNotFitTheEarlierLineIsNamed) {
+    struct Case {
+        Layout layout;
+        int earlier, later;
+    } cases[] = {
+        {Layout::doorSys, 3, 15},    // dataBits before securityLevel
+        {Layout::doorSys, 19, 21},   // minutesLeft before pageLength
+        {Layout::callInfo, 4, 27},   // securityLevel before dataBits
+        {Layout::callInfo, 23, 27},  // pageLength before dataBits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(fileName(c.layout)) + " lines " + std::to_string(c.earlier) + " and " +
+                     std::to_string(c.later));
+        std::vector<std::string> lines = baseLines(c.layout);
+        lines.at(static_cast<std::size_t>(c.earlier - 1)) = "1E12";
+        lines.at(static_cast<std::size_t>(c.later - 1)) = "1E13";
+        write(fileName(c.layout), joined(lines));
+        TestDoor t;
+        try {
+            readDropFile(t.door, fileName(c.layout));
+            ADD_FAILURE() << "no error raised";
+        } catch (const DoorError& error) {
+            EXPECT_EQ(error.detail, "line " + std::to_string(c.earlier) + " of " + fileName(c.layout) +
+                                        ", \"1E12\": the value does not fit its field");
+        }
+    }
+}
+
 TEST_F(DropFileTest, GraphicsModeDecidesColour) {
     struct Case {
         Layout layout;
