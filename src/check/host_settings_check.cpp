@@ -124,7 +124,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     }
     showComPorts(door.host.env, report);
     if (callerKnown && numbersRead) {
-        if (door.caller.connectionType == "LOCAL") {
+        if (door.caller.connectionType == Connection::local) {
             report.field("caller's port", "none: a local caller");
         } else {
             checkSessionPort(door.host.env, settings.commPort, report);
