@@ -44,7 +44,7 @@ void showComPorts(const Environment& env, Report& report) {
     for (int n = 1; n <= comPorts; ++n) {
         const std::string variable = "ZANDROFT_COM" + std::to_string(n);
         const PortDevice device = portDevice(static_cast<std::int16_t>(n), kitEnv);
-        report.field("COM" + std::to_string(n), deviceText(device, " " + settingSource(env, variable)));
+        report.field("COM" + std::to_string(n), deviceText(device, settingSource(env, variable)));
     }
 }
 
@@ -85,7 +85,7 @@ void showDrives(const Door& door, Report& report) {
     }
     for (char letter : letters) {
         const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-        report.field(std::string("drive ") + letter + ":", driveDirectory(letter) + " " + settingSource(door.host.env, variable));
+        report.field(std::string("drive ") + letter + ":", driveDirectory(letter) + settingSource(door.host.env, variable));
     }
 }
 

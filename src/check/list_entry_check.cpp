@@ -35,7 +35,7 @@ std::string driveUsed(const Environment& env, std::string_view pattern) {
     if (pattern.size() < 2 || pattern[1] != ':') return "no drive: from the node directory";
     const char letter = static_cast<char>(pattern[0] >= 'a' && pattern[0] <= 'z' ? pattern[0] - 32 : pattern[0]);
     const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + " " + settingSource(env, variable);
+    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + settingSource(env, variable);
 }
 
 std::string lastPart(std::string_view pattern) {

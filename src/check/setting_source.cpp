@@ -3,5 +3,8 @@
 #include "records/environment.h"
 
 std::string settingSource(const Environment& env, const std::string& variable) {
-    return "(" + variable + (env.isSet(variable) ? ")" : " unset)");
+    std::string source = " (";
+    source += variable;
+    source += env.isSet(variable) ? ")" : " unset)";
+    return source;
 }

@@ -3,6 +3,6 @@
 
 class Environment;
 
-// Where a value came from, as the report shows it beside the value: "(ZANDROFT_COM1)" when the
-// setting is given, "(ZANDROFT_COM1 unset)" when the default stands.
+// Where a value came from, as the report shows it after the value: " (ZANDROFT_COM1)" when the
+// setting is given, " (ZANDROFT_COM1 unset)" when the default stands.
 std::string settingSource(const Environment& env, const std::string& variable);
