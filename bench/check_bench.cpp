@@ -24,7 +24,7 @@
 #include "host/system_clock.h"
 #include "records/door.h"
 #include "search/list_scan.h"
-#include "text/letter_case.h"
+#include "ascii/letter_case.h"
 #include "text/text_file.h"
 
 namespace {

@@ -32,6 +32,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii/letter_case.h"
 #include "check/inert_host.h"
 #include "records/clock.h"
 #include "records/door.h"

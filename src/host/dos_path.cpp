@@ -11,18 +11,11 @@
 #include <optional>
 #include <vector>
 
+#include "ascii/letter_case.h"
+
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-bool sameLetter(char a, char b) { return asciiLower(a) == asciiLower(b); }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
-}
 
 // A DOS path taken apart: the host directory it starts from ("" for the current directory) and
 // its parts.
@@ -219,7 +212,7 @@ bool WildcardPattern::globMatches(const Glob& glob, std::string_view name) const
         } else {
             for (std::size_t n = 0; n <= size; ++n) {
                 const bool none = wanted == '?' && row_[n] && partEnded(name, n);
-                const bool one = n > 0 && row_[n - 1] && (wanted == '?' || sameLetter(wanted, name[n - 1]));
+                const bool one = n > 0 && row_[n - 1] && (wanted == '?' || sameIgnoringCase(wanted, name[n - 1]));
                 next_[n] = static_cast<char>(none || one);
                 any = static_cast<char>(any | next_[n]);
             }

@@ -4,8 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "text/letter_case.h"
-
 struct Door;
 class TextFile;
 

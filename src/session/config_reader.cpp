@@ -4,10 +4,10 @@
 #include <string_view>
 #include <utility>
 
+#include "ascii/letter_case.h"
 #include "records/door_config.h"
 #include "records/door_error.h"
 #include "records/startup_flags.h"
-#include "text/letter_case.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 

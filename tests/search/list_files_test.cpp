@@ -57,23 +57,6 @@ TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
     for (const Case& c : cases) EXPECT_EQ(countMatchingFiles(c.pattern), c.count) << c.pattern;
 }
 
-TEST(UpperCaseInPlace, ChangesOnlyTheLettersAToZ) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"modem bbs", "MODEM BBS"},
-        {"MiXeD 123", "MIXED 123"},
-        {"@[`{az", "@[`{AZ"},  // the bytes around both letter ranges stay
-        {"\x81\x84\xa4\xe1z", "\x81\x84\xa4\xe1Z"},
-        {"", ""},
-    };
-    for (Case c : cases) {
-        upperCaseInPlace(c.in);
-        EXPECT_EQ(c.in, c.out);
-    }
-}
-
 TEST_F(ListFilesTest, AWildcardResolvesToTheByteOrderFirstMatchForGood) {
     list("bbs2.txt", "second\r\n");
     list("bbs1.txt", "lower\r\n");
