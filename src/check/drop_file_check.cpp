@@ -10,7 +10,6 @@
 #include "host/dos_path.h"
 #include "records/door.h"
 #include "records/door_error.h"
-#include "search/list_files.h"
 #include "session/drop_file.h"
 #include "text/text_file.h"
 

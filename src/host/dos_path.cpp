@@ -9,8 +9,10 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "ascii/character_class.h"
 #include "ascii/letter_case.h"
 
 namespace {
@@ -252,6 +254,11 @@ MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t descri
 
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {
     return scanMatchingEntries(pattern, std::numeric_limits<std::size_t>::max()).first;
+}
+
+std::int16_t countMatchingFiles(std::string_view pattern) {
+    const std::size_t count = scanMatchingEntries(pattern, 0).count;
+    return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::string resolveDosPath(std::string_view dosPath) {

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "ascii/character_class.h"
 #include "ascii/letter_case.h"
 
 namespace {
