@@ -73,7 +73,7 @@ TEST(ColumnCensus, AgreesWithTheSearchesRulesOnManyLines) {
     ColumnCensus census;
     std::vector<std::uint64_t> area(columns + 1), state(columns + 1);
     for (int n = 0; n < 5000; ++n) {
-        std::string line(next() % (columns + 4), ' ');
+        std::string line(static_cast<std::size_t>(next() % (columns + 4)), ' ');
         for (char& c : line) c = bytes[next() % sizeof bytes];
         census.countLine(line);
         for (int column = 1; column <= columns; ++column) {
