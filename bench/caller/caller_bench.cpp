@@ -11,13 +11,12 @@
 // enforced: the figures depend on the machine.
 
 #include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +24,7 @@
 
 #include "board_list.h"
 #include "door_search.h"
+#include "fakes/temp_dir.h"
 #include "median.h"
 
 namespace fs = std::filesystem;
@@ -64,12 +64,14 @@ int main(int argc, char** argv) {
         else if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     ::signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "zandroft-caller-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
+    std::optional<TempDir> folder;
+    try {
+        folder.emplace("zandroft-caller");
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "zandroft_caller_bench: %s\n", error.what());
         return 1;
     }
-    const fs::path dir = pattern;
+    const fs::path dir = folder->root();
     int status = 0;
     try {
         const std::string listDir = (dir / "lists").string();
@@ -158,6 +160,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zandroft_caller_bench: %s\n", error.what());
         status = 1;
     }
-    fs::remove_all(dir);
     return status;
 }
