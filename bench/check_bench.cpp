@@ -49,8 +49,7 @@ private:
     ListFigures figures_;
 };
 
-const ListEntry benchEntry{"Bench boards", "BOARDS.LST", benchHeaderLines, std::string(benchStartMark), benchAreaColumn,
-                           benchStateColumn};
+const ListEntry benchEntry = benchListEntry("Bench boards", "BOARDS.LST");
 
 // A caller who swallows what is shown and answers the end-of-search question with the space bar.
 class SwallowingCaller : public InertKit {
@@ -65,16 +64,10 @@ void keyWordSearch(const BoardList& list) {
     InertView view;
     SwallowingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
-    door.term.commPort = 1;
     door.config.listPath = fs::path(list.path()).parent_path().string() + "/";
-    door.config.listCount = 1;
-    door.config.lists[1] = benchEntry;
-    door.search.selectedList = 1;
-    door.search.searchFile = benchEntry.listFile;
-    door.search.searchMode = SearchMode::keyWord;
     std::string word(rareWord);
     upperCaseInPlace(word);
-    door.search.searchText = word;
+    askForSearch(door, benchEntry, SearchMode::keyWord, word);
     if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot search " + list.path());
 }
 

@@ -39,6 +39,20 @@ constexpr std::size_t searchedArea = 77;
 
 const std::string searchedAreaCode = areaCode(searchedArea);
 
+ListEntry benchListEntry(const std::string& name, const std::string& fileName) {
+    return ListEntry{name, fileName, benchHeaderLines, std::string(benchStartMark), benchAreaColumn, benchStateColumn};
+}
+
+void askForSearch(Door& door, const ListEntry& entry, SearchMode mode, const std::string& text) {
+    door.term.commPort = 1;
+    door.config.listCount = 1;
+    door.config.lists[1] = entry;
+    door.search.selectedList = 1;
+    door.search.searchFile = entry.listFile;
+    door.search.searchMode = mode;
+    door.search.searchText = text;
+}
+
 void ListWriter::header() {
     put("");
     put("                                    BENCH.LST");

@@ -9,12 +9,18 @@
 #include <string_view>
 
 #include "fakes/seeded_random.h"
+#include "records/door.h"
 
 // How a list entry describes these lists.
 constexpr int benchHeaderLines = 10;
 constexpr std::string_view benchStartMark = "||";
 constexpr int benchAreaColumn = 1;
 constexpr int benchStateColumn = 68;
+
+// Such a list as a list entry.
+ListEntry benchListEntry(const std::string& name, const std::string& fileName);
+// A remote session's door with `entry` as its one list, chosen, and a search of it asked for.
+void askForSearch(Door& door, const ListEntry& entry, SearchMode mode, const std::string& text);
 
 // One board in 4000 is named after the rare word.
 constexpr std::string_view rareWord = "Quetzal";

@@ -25,7 +25,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -109,15 +108,8 @@ SearchResult searchOnce(const std::string& fileName, SearchMode mode, const std:
     InertView view;
     DiscardingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
-    door.term.commPort = 1;
     door.caller.pageLength = 0;
-    door.config.listCount = 1;
-    door.config.lists[1] = ListEntry{"Bench list", fileName, benchHeaderLines, std::string(benchStartMark), benchAreaColumn,
-                                     benchStateColumn};
-    door.search.selectedList = 1;
-    door.search.searchFile = fileName;
-    door.search.searchMode = mode;
-    door.search.searchText = text;
+    askForSearch(door, benchListEntry("Bench list", fileName), mode, text);
     if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot open " + fileName);
     // Line ends: the one under the prompt, the header, the one below it, the matches, the last.
     std::uint64_t fixed = benchHeaderLines + 3;
@@ -279,20 +271,14 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     ::signal(SIGPIPE, SIG_IGN);  // a probe that dies mid-list shows as a write error, not as our death
-    std::optional<TempDir> folder;
-    try {
-        folder.emplace("zandroft-bench");
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zandroft_bench: %s\n", error.what());
-        return 1;
-    }
-    const fs::path dir = folder->root();
     const fs::path previous = fs::current_path();
-    fs::current_path(dir);
     int status = 0;
     std::vector<Check> checks;
 
     try {
+        const TempDir folder("zandroft-bench");
+        const fs::path dir = folder.root();
+        fs::current_path(dir);
         std::printf("Generating lists in %s ...\n", dir.c_str());
         const ListFigures big = writeListFile(dir / "BIG.LST", 100ULL << 20);
         std::printf("BIG.LST: %llu bytes, %llu boards, %llu with \"%s\", %llu in area %s, %llu in %s\n",

@@ -16,7 +16,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,16 +63,10 @@ int main(int argc, char** argv) {
         else if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     ::signal(SIGPIPE, SIG_IGN);
-    std::optional<TempDir> folder;
-    try {
-        folder.emplace("zandroft-caller");
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "zandroft_caller_bench: %s\n", error.what());
-        return 1;
-    }
-    const fs::path dir = folder->root();
     int status = 0;
     try {
+        const TempDir folder("zandroft-caller");
+        const fs::path dir = folder.root();
         const std::string listDir = (dir / "lists").string();
         fs::create_directories(listDir);
         const std::string listPath = listDir + "/BENCH.LST";
