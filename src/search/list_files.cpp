@@ -94,11 +94,15 @@ std::unique_ptr<TextFile> openListFile(Door& door) {
     } catch (const std::bad_alloc&) {
         logEvent(door, listInWords(door) + " failed to open: " + describeError(DoorError{errorCode::outOfMemory}));
     }
+    showListFailed(door);
+    return nullptr;
+}
+
+void showListFailed(Door& door) {
     setYellow(door);
     putLine(door, " Unable to find the list you selected.");
     setYellow(door);
     putLine(door, " Please leave a note for the SYSOP.");
     endLine(door);
     door.search.listUnavailable = true;
-    return nullptr;
 }

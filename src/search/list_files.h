@@ -25,3 +25,5 @@ std::string listHostPath(const Door& door);
 // Opens listPath + searchFile; on failure shows its two lines, sets listUnavailable and
 // returns null.
 std::unique_ptr<TextFile> openListFile(Door& door);
+// The two lines of a list that failed to open or to be read, which also set listUnavailable.
+void showListFailed(Door& door);

@@ -241,6 +241,15 @@ SearchOutcome runSearch(Door& door) {
     door.search.matchingLines = 0;
     try {
         scanListFile(door, *file, door.config.lists[door.search.selectedList]);
+    } catch (const DoorError& error) {
+        if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, true);
+        if (error.code != errorCode::deviceIoError) throw;
+        // A list that fails under the reader (a bad sector, a share gone away) is one the caller
+        // cannot have, as if it had not opened; the session goes on at the list menu.
+        logEvent(door, listInWords(door) + " failed while it was read: " + describeError(error));
+        file.reset();
+        showListFailed(door);
+        return SearchOutcome::openFailed;
     } catch (...) {
         // Whatever way out ends the search, the sysop sees how far it got.
         if (logKept(door)) logSearch(door, door.host.clock.steadyNow() - started, true);

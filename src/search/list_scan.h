@@ -2,6 +2,7 @@
 
 struct Door;
 
+// openFailed: the list failed to open or to be read, and the caller was told so.
 enum class SearchOutcome { finished, openFailed };
 
 struct ListEntry;

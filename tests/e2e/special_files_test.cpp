@@ -65,13 +65,13 @@ protected:
         node.remove(name);
         ASSERT_EQ(::mkfifo(path(name).c_str(), 0600), 0);
     }
-    void start() {
+    void start(const std::vector<std::string>& moreSettings = {}) {
         int pair[2];
         ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
-        door = std::make_unique<DoorProcess>(
-            node.path, std::vector<std::string>{"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4",
-                                                "ZANDROFT_COM1=stdio"},
-            pair[1]);
+        std::vector<std::string> settings{"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4",
+                                          "ZANDROFT_COM1=stdio"};
+        settings.insert(settings.end(), moreSettings.begin(), moreSettings.end());
+        door = std::make_unique<DoorProcess>(node.path, settings, pair[1]);
         close(pair[1]);
         caller = std::make_unique<CallerEnd>(pair[0]);
     }
@@ -166,6 +166,30 @@ TEST_F(SpecialFiles, DevZeroAsAListIsAListThatFailsToOpen) {
     caller->received.erase(0, failed.size());
     leaveFromTheListMenu();
     EXPECT_EQ(door->waitForExit(), 0);
+}
+
+// A list that opens but fails under the reader is told to the caller as one that failed to open,
+// and the session goes on at the list menu.
+TEST_F(SpecialFiles, AListThatFailsWhileItIsReadIsAListThatFailsToOpen) {
+    node.remove("boards.txt");
+    // The door's own memory from address 0: a regular file by stat whose first read fails.
+    ASSERT_EQ(::symlink("/proc/self/mem", path("boards.txt").c_str()), 0);
+    start({"ZANDROFT_LOG=" + path("door.log")});
+    // The blank line after the (empty) header has gone before the first line is read.
+    const std::string failed = "apple\r\n\r\n\r\n Unable to find the list you selected.\r\n"
+                               " Please leave a note for the SYSOP.\r\n\r\n\f";
+    searchFor("apple", "\r\n\r\n\r\n Unable");
+    ASSERT_TRUE(caller->waitFor(failed)) << visible(caller->received);
+    EXPECT_EQ(caller->received.substr(0, failed.size()), failed) << visible(caller->received);
+    caller->received.erase(0, failed.size());
+    leaveFromTheListMenu();
+    EXPECT_EQ(door->waitForExit(), 0);
+    const std::string log = readWholeFile(path("door.log"));
+    EXPECT_NE(log.find("failed while it was read: error 57 (device input/output error): " + path("boards.txt") +
+                       ": Input/output error"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("way out: the caller left"), std::string::npos) << log;
 }
 
 // A device in place of a file: on a serial port an open raises DTR and the close may drop it under
