@@ -307,26 +307,15 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
     const int flagsBefore = line.doorFd >= 0 ? fcntl(line.doorFd, F_GETFL) : 0;
     DoorProcess door(node.path, environment(c.on == CallerOn::ptyDevice ? line.pty.slaveName : "stdio"), line.doorFd);
     CallerEnd caller(line.callerFd);
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    answerListMenu(caller, "1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    ASSERT_TRUE(plays(caller, {{"", " Your choice: "}, listMenuAnswer("1\r", "[M]  - Zandroft MAIN MENU")}));
     switch (c.at) {
         case HangUpAt::longSearch:
-            caller.send("k");
-            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
-            caller.send("board\r");
             // The caller stops reading: the line fills and the door waits in a full batch's write.
-            ASSERT_TRUE(caller.waitFor("Board 0100"));
+            ASSERT_TRUE(plays(caller, {{"k", "Key Word to search for: "}, {"board\r", "Board 0100"}}));
             break;
-        case HangUpAt::prompt:
-            caller.send("a");
-            ASSERT_TRUE(caller.waitFor("AREA CODE to search for: "));
-            break;
+        case HangUpAt::prompt: ASSERT_TRUE(plays(caller, {{"a", "AREA CODE to search for: "}})); break;
         case HangUpAt::pagingPrompt:
-            caller.send("k");
-            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
-            caller.send("board\r");
-            ASSERT_TRUE(caller.waitFor("[N]onstop: "));
+            ASSERT_TRUE(plays(caller, {{"k", "Key Word to search for: "}, {"board\r", "[N]onstop: "}}));
             break;
         case HangUpAt::closingLines:
             leaveFromModeMenu(caller);
