@@ -32,11 +32,11 @@
 
 #include "check/inert_host.h"
 #include "fakes/temp_dir.h"
+#include "list_writer.h"
 #include "records/clock.h"
 #include "records/door.h"
-#include "search/list_files.h"
 #include "search/list_scan.h"
-#include "list_writer.h"
+#include "text/letter_case.h"
 
 extern char** environ;
 
