@@ -11,8 +11,10 @@
 #include "host/config_location.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "records/startup_failure.h"
 #include "search/menus.h"
 #include "session/config_reader.h"
+#include "session/ways_out.h"
 #include "text/text_file.h"
 
 namespace {
@@ -68,7 +70,8 @@ bool checkConfiguration(Door& door, Report& report) {
     if (!location.found) {
         report.finding(FindingKind::problem, "configuration missing",
                        (location.fromSetting ? "ZANDROFT_CFG=" : "") + absoluteText(location.hostPath) + ": " +
-                           location.missingReason + "; the door says \" Unable to locate configuration file.\" and ends");
+                           location.missingReason + "; the door says \"" +
+                           std::string(startupFailureMessage(StartupFailure::configMissing)) + "\" and ends");
         return false;
     }
     const std::string& hostPath = location.hostPath;
@@ -78,7 +81,7 @@ bool checkConfiguration(Door& door, Report& report) {
     std::vector<std::string> ignoredLines;
     try {
         TextFile file(hostPath);
-        readConfiguration(file, door.config, door.flags, hostPath, [&ignoredLines](int lineNumber, std::string_view text, std::string_view reason) {
+        readConfiguration(file, door.config, door.startup, hostPath, [&ignoredLines](int lineNumber, std::string_view text, std::string_view reason) {
             ignoredLines.push_back("line " + std::to_string(lineNumber) + " " + quoted(text) + ": " + std::string(reason));
         });
     } catch (const DoorError& error) {
@@ -94,9 +97,9 @@ bool checkConfiguration(Door& door, Report& report) {
         report.finding(FindingKind::problem, "no list offered",
                        "no entry has a LISTNAME= with a name, so the list menu shows only \"[ 0] - Return to " +
                            shownText(door.config.bbsName, 30) + "\" and no caller can search");
-    if (door.flags.configBadFormat)
+    if (door.startup.failure == StartupFailure::configBadFormat)
         report.finding(FindingKind::problem, "LISTPATH= in the wrong format",
-                       door.flags.detail + " (as in C:\\LISTS\\); the door says \" Configuration file in wrong format.\" "
-                       "and ends");
+                       door.startup.detail + " (as in C:\\LISTS\\); the door says \"" +
+                           std::string(startupFailureMessage(StartupFailure::configBadFormat)) + "\" and ends");
     return true;
 }

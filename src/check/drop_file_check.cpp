@@ -10,8 +10,10 @@
 #include "host/dos_path.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "records/startup_failure.h"
 #include "search/list_files.h"
 #include "session/drop_file.h"
+#include "session/ways_out.h"
 #include "text/text_file.h"
 
 namespace {
@@ -48,8 +50,8 @@ void showCaller(const Door& door, Report& report) {
     const CallerSession& caller = door.caller;
     report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
     report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
-    report.field("connection", caller.connectionType == "LOCAL" ? "local: the sysop at the console, no port"
-                                                                : "remote: a caller on a serial line");
+    report.field("connection", caller.connectionType == Connection::local ? "local: the sysop at the console, no port"
+                                                                       : "remote: a caller on a serial line");
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
     report.field("speed", "connect " + (caller.baudRate.empty() ? std::string("(none)") : quoted(caller.baudRate)) +
                               ", port " + (caller.portSpeed.empty() ? std::string("(none)") : quoted(caller.portSpeed)));
@@ -72,8 +74,8 @@ bool checkDropFile(Door& door, Report& report) {
     door.dropFileName = chooseDropFile();
     if (door.dropFileName.empty()) {
         report.finding(FindingKind::problem, "drop file missing",
-                       "neither DOOR.SYS nor CALLINFO.BBS is in the node directory; the door says \" Unable to "
-                       "locate DOOR.SYS file.\" and ends");
+                       "neither DOOR.SYS nor CALLINFO.BBS is in the node directory; the door says \"" +
+                           std::string(startupFailureMessage(StartupFailure::dropFileMissing)) + "\" and ends");
         return false;
     }
     const std::string hostPath = resolveDosPath(door.dropFileName);

@@ -131,7 +131,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     }
     showComPorts(report);
     if (callerKnown && numbersRead) {
-        if (door.caller.connectionType == "LOCAL") {
+        if (door.caller.connectionType == Connection::local) {
             report.field("caller's port", "none: a local caller");
         } else {
             checkSessionPort(settings.commPort, report);

@@ -15,6 +15,7 @@
 #include "records/keyboard.h"
 #include "records/program_constants.h"
 #include "records/serial_kit.h"
+#include "records/startup_failure.h"
 #include "search/list_files.h"
 #include "search/list_scan.h"
 #include "search/menus.h"
@@ -61,23 +62,23 @@ std::optional<int> startUp(Door& door) {
     if (std::optional<int> ended = checkSysopTerminal(door)) return ended;
     const ConfigLocation configFile = locateConfigFile();
     if (!configFile.found) {
-        door.flags.configMissing = true;
-        door.flags.detail = (configFile.fromSetting ? "ZANDROFT_CFG=" : "") + configFile.hostPath + ": " +
-                            configFile.missingReason;
+        door.startup.failure = StartupFailure::configMissing;
+        door.startup.detail = (configFile.fromSetting ? "ZANDROFT_CFG=" : "") + configFile.hostPath + ": " +
+                              configFile.missingReason;
         return reportFatal(door);
     }
     {
         TextFile file(configFile.hostPath, inputWatch(door));
-        readConfiguration(file, door.config, door.flags, configFile.hostPath);
+        readConfiguration(file, door.config, door.startup, configFile.hostPath);
     }
-    if (door.flags.configBadFormat) return reportFatal(door);
+    if (door.startup.failure == StartupFailure::configBadFormat) return reportFatal(door);
     logEvent(door, "configuration " + configFile.hostPath + " read, " + std::to_string(door.config.listCount) +
                        " list(s)");
 
     door.dropFileName = chooseDropFile();
     if (door.dropFileName.empty()) {
-        door.flags.dropFileMissing = true;
-        door.flags.detail = "neither DOOR.SYS nor CALLINFO.BBS in the current directory";
+        door.startup.failure = StartupFailure::dropFileMissing;
+        door.startup.detail = "neither DOOR.SYS nor CALLINFO.BBS in the current directory";
         return reportFatal(door);
     }
     readDropFile(door, door.dropFileName);
@@ -86,7 +87,7 @@ std::optional<int> startUp(Door& door) {
     door.idleLimit = idle.limit;
 
     openSession(door);
-    if (door.flags.fossilFailed) {
+    if (door.startup.failure == StartupFailure::fossilFailed) {
         door.term.commPort = 0;  // the port counts as not open: no wait, no close
         return reportFatal(door);
     }

@@ -2,6 +2,9 @@
 #include <cstdint>
 #include <string>
 
+// A local session is the sysop at the console: no port is opened.
+enum class Connection { remote, local };
+
 struct CallerSession {
     std::string fullName;
     std::string firstName;
@@ -13,7 +16,7 @@ struct CallerSession {
     std::int32_t pageLength = 0;
     std::int16_t dataBits = 0;
     std::int16_t parity = 0;  // 2 even, 0 none
-    std::string connectionType;  // "LOCAL" or "REMOTE"
+    Connection connectionType = Connection::remote;  // local only where the drop file says so
     std::string portName;
     std::string portSpeed;
     std::string authorizedUntil;

@@ -1,6 +1,6 @@
 #pragma once
-// records/: the door's plain records (configuration, caller, terminal and search state, start-up
-// flags), its error types and constants, and the abstract seams to the platform that Host names.
+// records/: the door's plain records (configuration, caller, terminal, search and start-up
+// state), its error types and constants, and the abstract seams to the platform that Host names.
 // Data and interfaces only: no door routine, no Linux code, no system call.
 
 #include <chrono>
@@ -14,7 +14,7 @@
 #include "records/door_config.h"
 #include "records/event_log.h"
 #include "records/search_state.h"
-#include "records/startup_flags.h"
+#include "records/startup_failure.h"
 #include "records/terminal_state.h"
 #include "screen/console.h"
 
@@ -41,7 +41,7 @@ struct Door {
     CallerSession caller;
     TerminalState term;
     SearchState search;
-    StartupFlags flags;
+    StartupState startup;
     Console console;
     std::string dropFileName;
     std::int16_t commIrq = 0;

@@ -1,12 +1,17 @@
 #include "session/config_reader.h"
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "records/door_config.h"
 #include "records/door_error.h"
-#include "records/startup_flags.h"
+#include "records/startup_failure.h"
 #include "text/letter_case.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
@@ -26,13 +31,32 @@ constexpr ConfigKey ctsCheckKey{"CTSCHECK=", 10, true};
 constexpr ConfigKey fossilKey{"FOSSIL=", 7, true};
 constexpr ConfigKey listPathKey{"LISTPATH=", 11};
 constexpr ConfigKey listNameKey{"LISTNAME=", 11};
-constexpr ConfigKey listFileKey{"LISTFILE=", 11};
-constexpr ConfigKey headerLinesKey{"HEADERLINES=", 12};
-constexpr ConfigKey startMarkKey{"STARTMARK=", 12};
-constexpr ConfigKey areaColumnKey{"AREACOLUMN=", 11};
-constexpr ConfigKey stateColumnKey{"STATECOLUMN=", 12};
-constexpr ConfigKey configKeys[] = {bbsNameKey,     ctsCheckKey,    fossilKey,     listPathKey,   listNameKey,
-                                    listFileKey,    headerLinesKey, startMarkKey,  areaColumnKey, stateColumnKey};
+// Each of these has its own rule, read in turn below.
+constexpr ConfigKey ownRuleKeys[] = {bbsNameKey, ctsCheckKey, fossilKey, listPathKey, listNameKey};
+
+// A key that sets one field of the latest list entry: a text, trimmed of blanks at both ends,
+// or a number.
+struct EntryKey {
+    ConfigKey key;
+    std::variant<std::string ListEntry::*, std::int16_t ListEntry::*> field;
+};
+
+constexpr EntryKey entryKeys[] = {
+    {{"LISTFILE=", 11}, &ListEntry::listFile},
+    {{"HEADERLINES=", 12}, &ListEntry::headerLines},
+    {{"STARTMARK=", 12}, &ListEntry::startMark},
+    {{"AREACOLUMN=", 11}, &ListEntry::areaColumn},
+    {{"STATECOLUMN=", 12}, &ListEntry::stateColumn},
+};
+
+// Every key, in the order in which an ignored line is matched against them.
+constexpr auto configKeys = [] {
+    std::array<ConfigKey, std::size(ownRuleKeys) + std::size(entryKeys)> keys{};
+    std::size_t n = 0;
+    for (const ConfigKey& key : ownRuleKeys) keys[n++] = key;
+    for (const EntryKey& entryKey : entryKeys) keys[n++] = entryKey.key;
+    return keys;
+}();
 
 // A key counts only at the very first column, and only on a line long enough to carry the
 // value the key expects; a shorter line is ignored like one without a key.
@@ -126,7 +150,7 @@ void reportUnread(TextFile& file, int lineNumber, const IgnoredLineObserver& ign
 
 }  // namespace
 
-void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, std::string_view fileName,
+void readConfiguration(TextFile& file, DoorConfig& config, StartupState& startup, std::string_view fileName,
                        const IgnoredLineObserver& ignored) {
     std::string line;
     int lineNumber = 0;
@@ -157,9 +181,9 @@ void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, 
 
         if (hasKey(line, listPathKey)) {
             std::string path(trimBoth(valueAfter(line, listPathKey)));
-            if (!isDrivePath(path) && !flags.configBadFormat) {
-                flags.configBadFormat = true;
-                flags.detail = lineAt(line, lineNumber, fileName) + ": not a drive, a colon and a backslash";
+            if (!isDrivePath(path) && startup.failure != StartupFailure::configBadFormat) {
+                startup.failure = StartupFailure::configBadFormat;
+                startup.detail = lineAt(line, lineNumber, fileName) + ": not a drive, a colon and a backslash";
             }
             if (path.empty() || path.back() != '\\') path += '\\';
             config.listPath = std::move(path);
@@ -183,24 +207,13 @@ void readConfiguration(TextFile& file, DoorConfig& config, StartupFlags& flags, 
         // Before the first accepted LISTNAME= line these land in entry 0, which is never offered.
         ListEntry& entry = currentEntry(config);
 
-        if (hasKey(line, listFileKey)) {
-            entry.listFile = trimBoth(valueAfter(line, listFileKey));
-            taken = true;
-        }
-        if (hasKey(line, headerLinesKey)) {
-            entry.headerLines = numberAfter(line, headerLinesKey, lineNumber, fileName);
-            taken = true;
-        }
-        if (hasKey(line, startMarkKey)) {
-            entry.startMark = trimBoth(valueAfter(line, startMarkKey));
-            taken = true;
-        }
-        if (hasKey(line, areaColumnKey)) {
-            entry.areaColumn = numberAfter(line, areaColumnKey, lineNumber, fileName);
-            taken = true;
-        }
-        if (hasKey(line, stateColumnKey)) {
-            entry.stateColumn = numberAfter(line, stateColumnKey, lineNumber, fileName);
+        for (const EntryKey& entryKey : entryKeys) {
+            if (!hasKey(line, entryKey.key)) continue;
+            if (const auto text = std::get_if<std::string ListEntry::*>(&entryKey.field))
+                entry.*(*text) = trimBoth(valueAfter(line, entryKey.key));
+            else
+                entry.*std::get<std::int16_t ListEntry::*>(entryKey.field) =
+                    numberAfter(line, entryKey.key, lineNumber, fileName);
             taken = true;
         }
 

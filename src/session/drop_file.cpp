@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "host/dos_path.h"
 #include "records/clock.h"
@@ -31,8 +32,9 @@ public:
         file.close();  // closed before anything is mapped
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
-    std::int32_t int32(int n) const { return number(n, toInt32); }
-    std::int16_t int16(int n) const { return number(n, toInt16); }
+    void read(int n, std::string& field) const { field = text(n); }
+    void read(int n, std::int32_t& field) const { field = number(n, toInt32); }
+    void read(int n, std::int16_t& field) const { field = number(n, toInt16); }
 
 private:
     // A value that does not fit its field names its line for the log.
@@ -51,32 +53,51 @@ private:
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
 
-void mapCallInfo(const DropLines& lines, CallerSession& caller) {
-    caller.fullName = lines.text(1);
-    caller.baudRate = lines.text(2);
-    caller.securityLevel = lines.int32(4);
-    caller.minutesLeft = lines.int32(5);
-    caller.graphicsMode = lines.text(6);
-    caller.pageLength = lines.int32(23);
-    caller.dataBits = lines.int16(27);
-    caller.connectionType = lines.text(28);
-    caller.portName = lines.text(29);
-    caller.portSpeed = lines.text(31);
-    caller.authorizedUntil = lines.text(34);
-}
+// A field of the caller's record and the line that fills it in each layout; 0 where the layout
+// has none (DOOR.SYS has no stamp: authorizedUntil is then always computed).
+struct DropField {
+    std::variant<std::string CallerSession::*, std::int32_t CallerSession::*, std::int16_t CallerSession::*> field;
+    int callInfoLine;
+    int doorSysLine;
+};
 
-void mapDoorSys(const DropLines& lines, CallerSession& caller) {
-    caller.connectionType = lines.text(1);
-    caller.portName = lines.text(1);
-    caller.baudRate = lines.text(2);
-    caller.dataBits = lines.int16(3);
-    caller.portSpeed = lines.text(5);
-    caller.fullName = lines.text(10);
-    caller.securityLevel = lines.int32(15);
-    caller.minutesLeft = lines.int32(19);
-    caller.graphicsMode = lines.text(20);
-    caller.pageLength = lines.int32(21);
-    // This layout has no stamp: authorizedUntil is always computed.
+constexpr DropField dropFields[] = {
+    {&CallerSession::fullName, 1, 10},
+    {&CallerSession::baudRate, 2, 2},
+    {&CallerSession::securityLevel, 4, 15},
+    {&CallerSession::minutesLeft, 5, 19},
+    {&CallerSession::graphicsMode, 6, 20},
+    {&CallerSession::pageLength, 23, 21},
+    {&CallerSession::dataBits, 27, 3},
+    {&CallerSession::portName, 29, 1},  // in DOOR.SYS the connection line names the port
+    {&CallerSession::portSpeed, 31, 5},
+    {&CallerSession::authorizedUntil, 34, 0},
+};
+
+// A drop-file layout: its column of the table, and the line that says how the caller is
+// connected.
+struct DropLayout {
+    std::string_view nameMark;  // a file whose name holds this is read by this layout
+    int DropField::*line;
+    int connectionLine;
+    // CALLINFO.BBS writes LOCAL or REMOTE on its connection line, DOOR.SYS the port (COM0:
+    // local).
+    bool saysLocal;
+};
+
+// In this order: a name that holds both marks is read by both, DOOR.SYS last.
+constexpr DropLayout dropLayouts[] = {
+    {"CALLINFO", &DropField::callInfoLine, 28, true},
+    {"DOOR.SYS", &DropField::doorSysLine, 1, false},
+};
+
+// Line by line, so that of two numbers that do not fit, the earlier line is the one reported.
+void fill(const DropLines& lines, const DropLayout& layout, CallerSession& caller) {
+    for (int n = 1; n <= maxDropLines; ++n) {
+        for (const DropField& f : dropFields) {
+            if (f.*layout.line == n) std::visit([&](auto field) { lines.read(n, caller.*field); }, f.field);
+        }
+    }
 }
 
 // Both layouts may give a one-digit code in place of the speed; the codes are not in speed order.
@@ -87,16 +108,16 @@ std::string translateBaudCode(const std::string& baudRate) {
     return baudRate;
 }
 
-// CALLINFO.BBS writes LOCAL or REMOTE on its connection line, DOOR.SYS the port (COM0: local).
-bool isLocalConnection(const std::string& connectionLine, bool callInfo) {
-    return connectionLine == "COM0:" || (callInfo && connectionLine == "LOCAL");
+Connection connectionOf(const DropLines& lines, const DropLayout* layout) {
+    if (layout == nullptr) return Connection::remote;
+    const std::string& line = lines.text(layout->connectionLine);
+    return line == "COM0:" || (layout->saysLocal && line == "LOCAL") ? Connection::local : Connection::remote;
 }
 
-void normalise(CallerSession& caller, bool callInfo) {
+void normalise(CallerSession& caller) {
     caller.baudRate = translateBaudCode(caller.baudRate);
     caller.parity = caller.dataBits == 7 ? 2 : 0;
     caller.portName = caller.portName.substr(0, 4);
-    caller.connectionType = isLocalConnection(caller.connectionType, callInfo) ? "LOCAL" : "REMOTE";
     if (contains(caller.graphicsMode, "GR")) caller.graphicsMode = "COLOR";
     if (contains(caller.graphicsMode, "RIP")) caller.graphicsMode = "COLOR";
 }
@@ -143,12 +164,15 @@ void readDropFile(Door& door, const std::string& dropFileName) {
 
     // Filled aside and stored at the end, so a number that overflows leaves the records as they were.
     CallerSession caller;
-    const bool callInfo = contains(dropFileName, "CALLINFO");
-    const bool doorSys = contains(dropFileName, "DOOR.SYS");
-    if (callInfo) mapCallInfo(lines, caller);
-    if (doorSys) mapDoorSys(lines, caller);
+    const DropLayout* lastRead = nullptr;
+    for (const DropLayout& layout : dropLayouts) {
+        if (!contains(dropFileName, layout.nameMark)) continue;
+        fill(lines, layout, caller);
+        lastRead = &layout;
+    }
     caller.graphicsModeInFile = caller.graphicsMode;
-    normalise(caller, callInfo && !doorSys);
+    normalise(caller);
+    caller.connectionType = connectionOf(lines, lastRead);
     if (caller.authorizedUntil.empty()) {
         caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);
         caller.authorizedUntilComputed = true;

@@ -12,6 +12,7 @@
 #include "records/door_error.h"
 #include "records/program_constants.h"
 #include "records/serial_kit.h"
+#include "records/startup_failure.h"
 #include "terminal/output.h"
 #include "text/number_parse.h"
 
@@ -83,7 +84,7 @@ void logSessionStart(Door& door) {
     std::string line = "session start: " + door.dropFileName + " read, caller \"" + caller.fullName + "\", ";
     if (door.term.commPort > 0) {
         line += "remote on " + portInWords(door.term.commPort) + ", port speed \"" + caller.portSpeed + "\"";
-    } else if (caller.connectionType == "LOCAL") {
+    } else if (caller.connectionType == Connection::local) {
         line += "local";
     } else {
         line += "remote, but no port is named (WCPORTID, COMBASE): run as a local session";
@@ -139,7 +140,7 @@ void openSession(Door& door) {
     door.term.commPort = settings.commPort;
     door.commIrq = settings.commIrq;
 
-    if (door.caller.connectionType == "LOCAL") {
+    if (door.caller.connectionType == Connection::local) {
         door.term.commPort = 0;
     } else {
         std::int32_t speed = portSpeedNumber(door);
@@ -152,9 +153,9 @@ void openSession(Door& door) {
         door.host.kit.comOpen(door.term.commPort, door.commIrq, door.caller.dataBits, door.caller.parity, 0, speed,
                               door.config.flowControl, fossil);
         if (fossil != 0 && door.commIrq != fossilAnswer) {
-            door.flags.fossilFailed = true;
-            door.flags.detail = "no answer from the FOSSIL driver for " + portInWords(door.term.commPort) +
-                                " (it gave " + std::to_string(door.commIrq) + ", not 6484)";
+            door.startup.failure = StartupFailure::fossilFailed;
+            door.startup.detail = "no answer from the FOSSIL driver for " + portInWords(door.term.commPort) +
+                                  " (it gave " + std::to_string(door.commIrq) + ", not 6484)";
             return;
         }
         if (door.term.commPort > 0) door.carrierHandlerArmed = true;

@@ -1,6 +1,8 @@
 #include "session/ways_out.h"
 
 #include <chrono>
+#include <cstddef>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -27,24 +29,36 @@ void closePort(Door& door) {
     door.carrierHandlerArmed = false;
 }
 
-std::string fatalMessage(const StartupFlags& flags) {
-    std::string message;
-    if (flags.configMissing) message = " Unable to locate configuration file.";
-    if (flags.configBadFormat) message = " Configuration file in wrong format.";
+// What the sysop is told of each start-up failure: the message on the screen and the cause in
+// the log. Row n stands for the failure of value n.
+struct FailureWords {
+    StartupFailure failure;
+    std::string_view message;
+    std::string_view cause;
+};
+constexpr FailureWords failureWords[] = {
+    {StartupFailure::none, "", ""},
+    {StartupFailure::configMissing, " Unable to locate configuration file.", "configuration file missing"},
+    {StartupFailure::configBadFormat, " Configuration file in wrong format.", "configuration file in wrong format"},
     // Named so although CALLINFO.BBS was looked for as well.
-    if (flags.dropFileMissing) message = " Unable to locate DOOR.SYS file.";
-    if (flags.fossilFailed) message = " Unable to initialize FOSSIL port.";
-    return message;
+    {StartupFailure::dropFileMissing, " Unable to locate DOOR.SYS file.", "drop file missing"},
+    {StartupFailure::fossilFailed, " Unable to initialize FOSSIL port.", "FOSSIL port not initialized"},
+};
+
+constexpr bool eachRowAtItsValue() {
+    for (std::size_t i = 0; i < std::size(failureWords); ++i)
+        if (static_cast<std::size_t>(failureWords[i].failure) != i) return false;
+    return true;
 }
+static_assert(eachRowAtItsValue());
+static_assert(std::size(failureWords) == static_cast<std::size_t>(StartupFailure::fossilFailed) + 1, "a row each");
+
+const FailureWords& wordsFor(StartupFailure failure) { return failureWords[static_cast<std::size_t>(failure)]; }
 
 // The failed start-up check in words, for the log.
-std::string fatalCause(const StartupFlags& flags) {
-    std::string cause;
-    if (flags.configMissing) cause = "configuration file missing";
-    if (flags.configBadFormat) cause = "configuration file in wrong format";
-    if (flags.dropFileMissing) cause = "drop file missing";
-    if (flags.fossilFailed) cause = "FOSSIL port not initialized";
-    if (!flags.detail.empty()) cause += ": " + flags.detail;
+std::string fatalCause(const StartupState& startup) {
+    std::string cause(wordsFor(startup.failure).cause);
+    if (!startup.detail.empty()) cause += ": " + startup.detail;
     return cause;
 }
 
@@ -72,11 +86,12 @@ std::optional<int> sendClosingLines(Door& door, Lines lines) {
 
 }  // namespace
 
+std::string_view startupFailureMessage(StartupFailure failure) { return wordsFor(failure).message; }
+
 int reportFatal(Door& door) {
-    logEvent(door, "way out: start-up failed, " + fatalCause(door.flags));
+    logEvent(door, "way out: start-up failed, " + fatalCause(door.startup));
     if (auto status = sendClosingLines(door, [&] { endLine(door); })) return *status;
-    const std::string message = fatalMessage(door.flags);
-    localNotice(door, message);
+    localNotice(door, startupFailureMessage(door.startup.failure));
     return endSession(door);
 }
 

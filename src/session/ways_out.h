@@ -2,7 +2,12 @@
 #include <cstdint>
 #include <string_view>
 
+#include "records/startup_failure.h"
+
 struct Door;
+
+// The message the screen shows for a start-up failure; empty for none.
+std::string_view startupFailureMessage(StartupFailure failure);
 
 // Every way out ends in endSession, which returns the program's exit status (always 0).
 int reportFatal(Door& door);

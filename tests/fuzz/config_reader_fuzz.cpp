@@ -8,7 +8,7 @@
 #include "fuzz_dir.h"
 #include "records/door_config.h"
 #include "records/door_error.h"
-#include "records/startup_flags.h"
+#include "records/startup_failure.h"
 #include "session/config_reader.h"
 #include "text/text_file.h"
 
@@ -16,10 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FuzzDir& dir = FuzzDir::get();
     dir.write("ZANDROFT.CFG", std::string_view(reinterpret_cast<const char*>(data), size));
     DoorConfig config;
-    StartupFlags flags;
+    StartupState startup;
     try {
         TextFile file(dir.path() + "/ZANDROFT.CFG");
-        readConfiguration(file, config, flags);
+        readConfiguration(file, config, startup);
     } catch (const DoorError& error) {
         if (error.code != errorCode::overflow) std::abort();
         return 0;

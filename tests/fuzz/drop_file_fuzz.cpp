@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         readDropFile(t.door, name);
     } catch (const DoorError& error) {
         check(error.code == errorCode::overflow);
-        check(t.door.caller.fullName.empty() && t.door.caller.connectionType.empty() && !t.door.term.colourOn);
+        check(t.door.caller.fullName.empty() && t.door.caller.connectionType == Connection::remote && !t.door.term.colourOn);
         return 0;
     }
     const CallerSession& caller = t.door.caller;
     check(caller.parity == (caller.dataBits == 7 ? 2 : 0));
     check(caller.portName.size() <= 4);
-    check(caller.connectionType == "LOCAL" || caller.connectionType == "REMOTE");
+    check(caller.connectionType == Connection::local || caller.connectionType == Connection::remote);
     check(caller.fullName.starts_with(caller.firstName));
     check(caller.firstName.find(' ') == std::string::npos || caller.firstName == caller.fullName);
     check(!caller.authorizedUntil.empty());

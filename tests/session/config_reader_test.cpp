@@ -9,14 +9,14 @@
 #include "fakes/temp_dir.h"
 #include "records/door_config.h"
 #include "records/door_error.h"
-#include "records/startup_flags.h"
+#include "records/startup_failure.h"
 #include "text/text_file.h"
 
 namespace {
 
 struct Loaded {
     DoorConfig config;
-    StartupFlags flags;
+    StartupState startup;
 };
 
 // Writes the lines with the line end given (CR LF by default) and reads them as the configuration.
@@ -26,7 +26,7 @@ Loaded load(const std::vector<std::string>& lines, const std::string& lineEnd = 
     TempDir dir;
     TextFile file(dir.write("ZANDROFT.CFG", bytes));
     Loaded result;
-    readConfiguration(file, result.config, result.flags);
+    readConfiguration(file, result.config, result.startup);
     EXPECT_FALSE(file.isOpen());
     return result;
 }
@@ -59,7 +59,7 @@ TEST(ReadConfiguration, ReadsACompleteFile) {
         EXPECT_EQ(c.flowControl, 2);
         EXPECT_FALSE(c.useFossil);
         EXPECT_EQ(c.listPath, "C:\\LISTS\\");
-        EXPECT_FALSE(loaded.flags.configBadFormat);
+        EXPECT_NE(loaded.startup.failure, StartupFailure::configBadFormat);
         ASSERT_EQ(c.listCount, 2);
         EXPECT_EQ(entry(loaded, 1).listName, "Telnet boards");
         EXPECT_EQ(entry(loaded, 1).listFile, "TELNET.LST");
@@ -83,7 +83,7 @@ TEST(ReadConfiguration, EmptyFileLeavesTheDefaults) {
     EXPECT_FALSE(loaded.config.useFossil);
     EXPECT_EQ(loaded.config.listPath, "");
     EXPECT_EQ(loaded.config.listCount, 0);
-    EXPECT_FALSE(loaded.flags.configBadFormat);
+    EXPECT_NE(loaded.startup.failure, StartupFailure::configBadFormat);
 }
 
 // One observation of the result, as text, so that a table can hold every kind of field.
@@ -227,11 +227,11 @@ TEST(ReadConfiguration, ListPathMustStartAtADriveRoot) {
     for (const Case& c : cases) {
         const Loaded loaded = load(c.lines);
         EXPECT_EQ(loaded.config.listPath, c.listPath) << c.lines.front();
-        EXPECT_EQ(loaded.flags.configBadFormat, c.badFormat) << c.lines.front();
+        EXPECT_EQ(loaded.startup.failure == StartupFailure::configBadFormat, c.badFormat) << c.lines.front();
     }
     // The log is told of the first malformed line, the one that made the file wrong.
     const Loaded twice = load({"BBSNAME=Board", "LISTPATH=LISTS", "LISTPATH=\\OTHER"});
-    EXPECT_EQ(twice.flags.detail, "LISTPATH=LISTS on line 2 of ZANDROFT.CFG: not a drive, a colon and a backslash");
+    EXPECT_EQ(twice.startup.detail, "LISTPATH=LISTS on line 2 of ZANDROFT.CFG: not a drive, a colon and a backslash");
 }
 
 TEST(ReadConfiguration, EntryFieldsGoToTheLatestOpenedEntry) {
@@ -277,7 +277,7 @@ TEST(ReadConfiguration, TheNineteenthListEndsTheReading) {
     EXPECT_EQ(entry(loaded, maxLists).areaColumn, 0);
     EXPECT_EQ(loaded.config.bbsName, "Before");
     EXPECT_EQ(loaded.config.listPath, "");
-    EXPECT_FALSE(loaded.flags.configBadFormat);
+    EXPECT_NE(loaded.startup.failure, StartupFailure::configBadFormat);
     EXPECT_FALSE(loaded.config.useFossil);
 }
 
@@ -300,9 +300,9 @@ TEST(ReadConfiguration, NumberOutOfRangeIsOverflow) {
         TempDir dir;
         TextFile file(dir.write("ZANDROFT.CFG", std::string("BBSNAME=Board\r\n") + line + "\r\n"));
         DoorConfig config;
-        StartupFlags flags;
+        StartupState startup;
         try {
-            readConfiguration(file, config, flags);
+            readConfiguration(file, config, startup);
             ADD_FAILURE() << line << " gave no error";
         } catch (const DoorError& e) {
             EXPECT_EQ(e.code, errorCode::overflow) << line;
@@ -316,8 +316,8 @@ TEST(ReadConfiguration, LineEndsFollowTheTextReader) {
     TempDir dir;
     TextFile file(dir.write("ZANDROFT.CFG", "BBSNAME=One\nLISTNAME=Hidden\rLISTNAME=Seen\r\n\x1aLISTNAME=Never\r\n"));
     DoorConfig config;
-    StartupFlags flags;
-    readConfiguration(file, config, flags);
+    StartupState startup;
+    readConfiguration(file, config, startup);
     EXPECT_EQ(config.bbsName, "One");
     EXPECT_EQ(config.listCount, 2);
     EXPECT_EQ(config.lists[1].listName, "Hidden");
@@ -338,17 +338,17 @@ TEST(ReadConfiguration, TellsAListenerWhatItIgnoresAndReadsTheSame) {
     TempDir dir;
     const std::string path = dir.write("ZANDROFT.CFG", bytes);
     DoorConfig plain;
-    StartupFlags plainFlags;
+    StartupState plainStartup;
     {
         TextFile file(path);
-        readConfiguration(file, plain, plainFlags);
+        readConfiguration(file, plain, plainStartup);
     }
     DoorConfig heard;
-    StartupFlags heardFlags;
+    StartupState heardStartup;
     std::vector<std::string> told;
     {
         TextFile file(path);
-        readConfiguration(file, heard, heardFlags, "ZANDROFT.CFG", [&told](int number, std::string_view text, std::string_view reason) {
+        readConfiguration(file, heard, heardStartup, "ZANDROFT.CFG", [&told](int number, std::string_view text, std::string_view reason) {
             told.push_back(std::to_string(number) + " " + std::string(text) + ": " + std::string(reason));
         });
     }

@@ -60,7 +60,7 @@ TEST_F(DropFileTest, DoorSysFillsEveryFieldFromItsLines) {
     readDropFile(t.door, "DOOR.SYS");
 
     const CallerSession& c = t.door.caller;
-    EXPECT_EQ(c.connectionType, "REMOTE");
+    EXPECT_EQ(c.connectionType, Connection::remote);
     EXPECT_EQ(c.portName, "COM2");
     EXPECT_EQ(c.baudRate, "19200");
     EXPECT_EQ(c.dataBits, 8);
@@ -93,7 +93,7 @@ TEST_F(DropFileTest, CallInfoFillsEveryFieldFromItsLines) {
     EXPECT_EQ(c.pageLength, 24);
     EXPECT_EQ(c.dataBits, 7);
     EXPECT_EQ(c.parity, 2);
-    EXPECT_EQ(c.connectionType, "REMOTE");
+    EXPECT_EQ(c.connectionType, Connection::remote);
     EXPECT_EQ(c.portName, "COM1");
     EXPECT_EQ(c.portSpeed, "9600");
     EXPECT_EQ(c.authorizedUntil, "12/23/26 12:40");  // taken unchanged
@@ -111,18 +111,11 @@ TEST_F(DropFileTest, TextFieldsAreNormalised) {
         Field field;
         std::string expected;
     } cases[] = {
-        // The port line: LOCAL only for exactly COM0:, the name cut to four characters.
-        {Layout::doorSys, 1, "COM0:", &CallerSession::connectionType, "LOCAL"},
+        // The port line: the name cut to four characters.
         {Layout::doorSys, 1, "COM0:", &CallerSession::portName, "COM0"},
-        {Layout::doorSys, 1, "COM2:", &CallerSession::connectionType, "REMOTE"},
-        {Layout::doorSys, 1, "COM0", &CallerSession::connectionType, "REMOTE"},
-        {Layout::doorSys, 1, "com0:", &CallerSession::connectionType, "REMOTE"},
-        {Layout::doorSys, 1, "COM0: ", &CallerSession::connectionType, "REMOTE"},
-        {Layout::doorSys, 1, "", &CallerSession::connectionType, "REMOTE"},
         {Layout::doorSys, 1, "", &CallerSession::portName, ""},
         {Layout::doorSys, 1, "COM", &CallerSession::portName, "COM"},
         {Layout::doorSys, 1, "COM12:", &CallerSession::portName, "COM1"},
-        {Layout::callInfo, 28, "COM0:", &CallerSession::connectionType, "LOCAL"},
         {Layout::callInfo, 29, "COM10", &CallerSession::portName, "COM1"},
         // Speed codes, in either layout; anything but a lone code stays as written.
         {Layout::callInfo, 2, "0", &CallerSession::baudRate, "2400"},
@@ -144,6 +137,26 @@ TEST_F(DropFileTest, TextFieldsAreNormalised) {
         SCOPED_TRACE(std::string(fileName(c.layout)) + " line " + std::to_string(c.line) + " \"" + c.value + "\"");
         TestDoor t;
         EXPECT_EQ(readWith(t, c.layout, c.line, c.value).*c.field, c.expected);
+    }
+    // The port line makes the session local only when it is exactly COM0:.
+    struct ConnectionCase {
+        Layout layout;
+        int line;
+        std::string value;
+        Connection expected;
+    } connectionCases[] = {
+        {Layout::doorSys, 1, "COM0:", Connection::local},
+        {Layout::doorSys, 1, "COM2:", Connection::remote},
+        {Layout::doorSys, 1, "COM0", Connection::remote},
+        {Layout::doorSys, 1, "com0:", Connection::remote},
+        {Layout::doorSys, 1, "COM0: ", Connection::remote},
+        {Layout::doorSys, 1, "", Connection::remote},
+        {Layout::callInfo, 28, "COM0:", Connection::local},
+    };
+    for (const ConnectionCase& c : connectionCases) {
+        SCOPED_TRACE(std::string(fileName(c.layout)) + " line " + std::to_string(c.line) + " \"" + c.value + "\"");
+        TestDoor t;
+        EXPECT_EQ(readWith(t, c.layout, c.line, c.value).connectionType, c.expected);
     }
 }
 
@@ -211,6 +224,36 @@ TEST_F(DropFileTest, NumberTooLargeForItsFieldIsAnOverflowAndSetsNothing) {
         }
         EXPECT_EQ(t.door.caller.fullName, "before");
         EXPECT_FALSE(t.door.term.colourOn);
+    }
+}
+
+// The log names the first line that does not fit, in the file's order, whatever the order of
+// the fields in the record.
+TEST_F(DropFileTest, OfTwoNumbersThatDoNotFitTheEarlierLineIsNamed) {
+    struct Case {
+        Layout layout;
+        int earlier, later;
+    } cases[] = {
+        {Layout::doorSys, 3, 15},    // dataBits before securityLevel
+        {Layout::doorSys, 19, 21},   // minutesLeft before pageLength
+        {Layout::callInfo, 4, 27},   // securityLevel before dataBits
+        {Layout::callInfo, 23, 27},  // pageLength before dataBits
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(fileName(c.layout)) + " lines " + std::to_string(c.earlier) + " and " +
+                     std::to_string(c.later));
+        std::vector<std::string> lines = baseLines(c.layout);
+        lines.at(static_cast<std::size_t>(c.earlier - 1)) = "1E12";
+        lines.at(static_cast<std::size_t>(c.later - 1)) = "1E13";
+        write(fileName(c.layout), joined(lines));
+        TestDoor t;
+        try {
+            readDropFile(t.door, fileName(c.layout));
+            ADD_FAILURE() << "no error raised";
+        } catch (const DoorError& error) {
+            EXPECT_EQ(error.detail, "line " + std::to_string(c.earlier) + " of " + fileName(c.layout) +
+                                        ", \"1E12\": the value does not fit its field");
+        }
     }
 }
 
@@ -332,7 +375,7 @@ TEST_F(DropFileTest, EmptyFileGivesEmptyFieldsAndTheTimeOfDay) {
         EXPECT_EQ(c.pageLength, 0);
         EXPECT_EQ(c.dataBits, 0);
         EXPECT_EQ(c.parity, 0);
-        EXPECT_EQ(c.connectionType, "REMOTE");
+        EXPECT_EQ(c.connectionType, Connection::remote);
         EXPECT_EQ(c.authorizedUntil, "14:07");
         EXPECT_FALSE(t.door.term.colourOn);
         EXPECT_EQ(t.door.term.currentColour, "");
@@ -365,9 +408,9 @@ TEST_F(DropFileTest, LineEndsAndAnEarlyEndOfFileByte) {
 TEST_F(DropFileTest, MixedLineEndsGiveEveryField) {
     using Text = std::string CallerSession::*;
     using Number = std::int32_t CallerSession::*;
-    const Text texts[] = {&CallerSession::fullName,  &CallerSession::firstName,      &CallerSession::baudRate,
-                          &CallerSession::graphicsMode, &CallerSession::connectionType, &CallerSession::portName,
-                          &CallerSession::portSpeed, &CallerSession::authorizedUntil};
+    const Text texts[] = {&CallerSession::fullName,     &CallerSession::firstName, &CallerSession::baudRate,
+                          &CallerSession::graphicsMode, &CallerSession::portName,  &CallerSession::portSpeed,
+                          &CallerSession::authorizedUntil};
     const Number numbers[] = {&CallerSession::securityLevel, &CallerSession::minutesLeft, &CallerSession::pageLength};
     struct Ends {
         const char* what;
@@ -400,6 +443,7 @@ TEST_F(DropFileTest, MixedLineEndsGiveEveryField) {
             readDropFile(t.door, fileName(layout));
             for (Text field : texts) EXPECT_EQ(t.door.caller.*field, dos.door.caller.*field);
             for (Number field : numbers) EXPECT_EQ(t.door.caller.*field, dos.door.caller.*field);
+            EXPECT_EQ(t.door.caller.connectionType, dos.door.caller.connectionType);
             EXPECT_EQ(t.door.caller.dataBits, dos.door.caller.dataBits);
             EXPECT_EQ(t.door.caller.parity, dos.door.caller.parity);
             EXPECT_EQ(t.door.term.colourOn, dos.door.term.colourOn);
@@ -410,15 +454,15 @@ TEST_F(DropFileTest, MixedLineEndsGiveEveryField) {
 TEST_F(DropFileTest, CallInfoConnectionLineSaysLocalOrRemote) {
     struct Case {
         const char* line28;
-        const char* expected;
+        Connection expected;
     };
-    for (Case c : {Case{"LOCAL", "LOCAL"}, Case{"COM0:", "LOCAL"}, Case{"REMOTE", "REMOTE"},
-                   Case{"local", "REMOTE"}, Case{"", "REMOTE"}}) {
+    for (Case c : {Case{"LOCAL", Connection::local}, Case{"COM0:", Connection::local}, Case{"REMOTE", Connection::remote},
+                   Case{"local", Connection::remote}, Case{"", Connection::remote}}) {
         TestDoor t;
         EXPECT_EQ(readWith(t, Layout::callInfo, 28, c.line28).connectionType, c.expected) << c.line28;
     }
     TestDoor t;
-    EXPECT_EQ(readWith(t, Layout::doorSys, 1, "LOCAL").connectionType, "REMOTE") << "DOOR.SYS names the port";
+    EXPECT_EQ(readWith(t, Layout::doorSys, 1, "LOCAL").connectionType, Connection::remote) << "DOOR.SYS names the port";
 }
 
 TEST_F(DropFileTest, NameIsMatchedCaseInsensitively) {

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "fakes/fake_host.h"
+#include "records/caller_session.h"
 #include "records/door_error.h"
+#include "records/startup_failure.h"
 #include "session/port_setup.h"
 
 namespace {
@@ -23,7 +25,7 @@ protected:
         }
         t.clock.set(14, 3, 27);
         CallerSession& caller = t.door.caller;
-        caller.connectionType = "REMOTE";
+        caller.connectionType = Connection::remote;
         caller.portName = "COM2";
         caller.baudRate = "2400";
         caller.portSpeed = "19200";
@@ -123,13 +125,13 @@ TEST_F(OpenSession, PassesTheOneComOpenItsArguments) {
         EXPECT_EQ(got.fossil, want.fossil);
         EXPECT_EQ(t.door.term.commPort, want.port);
         EXPECT_EQ(t.door.carrierHandlerArmed, c.armed);
-        EXPECT_FALSE(t.door.flags.fossilFailed);
+        EXPECT_NE(t.door.startup.failure, StartupFailure::fossilFailed);
     }
 }
 
 TEST_F(OpenSession, ALocalSessionOpensNoPort) {
     setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"COMBASE", "760"}});
-    t.door.caller.connectionType = "LOCAL";
+    t.door.caller.connectionType = Connection::local;
     openSession(t.door);
     EXPECT_EQ(t.serial.openCalls, 0);
     EXPECT_EQ(t.door.term.commPort, 0);
@@ -157,13 +159,13 @@ TEST_F(OpenSession, FossilFailsUnlessTheDriverAnswers) {
         clearEnvironment();
         t.serial = ScriptedSerial{};
         t.serial.fossilAnswer = c.answer;
-        t.door.flags = StartupFlags{};
+        t.door.startup = StartupState{};
         t.door.carrierHandlerArmed = false;
         t.door.console = Console{};
         setEnvironment(c.vars);
         t.door.config.useFossil = true;
         openSession(t.door);
-        EXPECT_EQ(t.door.flags.fossilFailed, c.failed);
+        EXPECT_EQ(t.door.startup.failure == StartupFailure::fossilFailed, c.failed);
         EXPECT_EQ(t.door.carrierHandlerArmed, !c.failed && t.door.term.commPort > 0);
         // After a failure nothing more happens: no bar, no scroll area.
         EXPECT_EQ(t.row(24).empty(), c.failed);
@@ -175,13 +177,13 @@ TEST_F(OpenSession, FossilFailsUnlessTheDriverAnswers) {
 TEST_F(OpenSession, MissingVariablesAreToldOnTheLocalScreen) {
     t.door.config.useFossil = true;
     openSession(t.door);
-    ASSERT_TRUE(t.door.flags.fossilFailed);
+    ASSERT_EQ(t.door.startup.failure, StartupFailure::fossilFailed);
     EXPECT_EQ(t.screen(), "\nEnvironment variable WCPORTID is missing - SEE DOC\n\n"
                           "\nEnvironment variable WCIRQID is missing - SEE DOC");
     EXPECT_EQ(t.serial.sent, "") << "nothing reaches the caller";
 
     TestDoor other;
-    other.door.caller.connectionType = "REMOTE";
+    other.door.caller.connectionType = Connection::remote;
     setenv("WCPORTID", "", 1);
     setenv("WCIRQID", "4", 1);
     other.door.config.useFossil = true;
@@ -192,21 +194,21 @@ TEST_F(OpenSession, MissingVariablesAreToldOnTheLocalScreen) {
 TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
     const std::string rest = ", speed 2400, 30 minutes left (authorized until 14:33), page length 23, colour off";
     struct Case {
-        const char* connection;
+        Connection connection;
         std::map<std::string, std::string> vars;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {"LOCAL", {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, {"session start: DOOR.SYS read, caller \"ANNE TESTER\", local" + rest}},
-        {"REMOTE", {{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"ZANDROFT_COM2", "stdio"}},
+        {Connection::local, {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, {"session start: DOOR.SYS read, caller \"ANNE TESTER\", local" + rest}},
+        {Connection::remote, {{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"ZANDROFT_COM2", "stdio"}},
          {"session start: DOOR.SYS read, caller \"ANNE TESTER\", remote on COM2 (stdio), port speed \"19200\"" + rest}},
-        {"REMOTE", {{"WCIRQID", "3"}},
+        {Connection::remote, {{"WCIRQID", "3"}},
          {"setting WCPORTID missing: taken as 0",
           "session start: DOOR.SYS read, caller \"ANNE TESTER\", remote, but no port is named (WCPORTID, COMBASE): "
           "run as a local session" + rest}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.connection);
+        SCOPED_TRACE(c.events.back());
         clearEnvironment();
         setEnvironment(c.vars);
         TestDoor one;
@@ -225,7 +227,7 @@ TEST_F(OpenSession, EmptyDropFileFieldsAreNamedInTheLog) {
     // What an empty drop file, or a FIFO that nobody writes, leaves for the log to tell.
     clearEnvironment();
     TestDoor empty;
-    empty.door.caller.connectionType = "LOCAL";
+    empty.door.caller.connectionType = Connection::local;
     empty.door.dropFileName = "CALLINFO.BBS";
     openSession(empty.door);
     ASSERT_FALSE(empty.log.lines.empty());
@@ -276,7 +278,7 @@ TEST_F(OpenSession, ANegativePortIsRefused) {
     EXPECT_EQ(t.serial.openCalls, 0);
     EXPECT_FALSE(t.door.carrierHandlerArmed);
 
-    t.door.caller.connectionType = "LOCAL";  // a local session never looks at the port
+    t.door.caller.connectionType = Connection::local;  // a local session never looks at the port
     openSession(t.door);
     EXPECT_EQ(t.door.term.commPort, 0);
 }
@@ -308,17 +310,17 @@ TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
 TEST_F(OpenSession, TheBarShowsPortOrLocalModeTimeAndSecurity) {
     struct Case {
         const char* what;
-        std::string connectionType;
+        Connection connectionType;
         std::int32_t securityLevel;
         int hour, minute, second;
         std::string row24, security;
     };
     const Case cases[] = {
-        {"remote", "REMOTE", 10, 14, 3, 27, "COM2 at 2400 entered at 14:03:27", "Security:  10 "},
-        {"local", "LOCAL", 10, 9, 5, 7, "LOCAL MODE entered at 09:05:07", "Security:  10 "},
-        {"negative level", "REMOTE", -1, 0, 0, 0, "COM2 at 2400 entered at 00:00:00", "Security: -1 "},
-        {"level 0", "REMOTE", 0, 23, 59, 59, "COM2 at 2400 entered at 23:59:59", "Security:  0 "},
-        {"a large level", "REMOTE", 100000, 12, 0, 0, "COM2 at 2400 entered at 12:00:00", "Security:  100000 "},
+        {"remote", Connection::remote, 10, 14, 3, 27, "COM2 at 2400 entered at 14:03:27", "Security:  10 "},
+        {"local", Connection::local, 10, 9, 5, 7, "LOCAL MODE entered at 09:05:07", "Security:  10 "},
+        {"negative level", Connection::remote, -1, 0, 0, 0, "COM2 at 2400 entered at 00:00:00", "Security: -1 "},
+        {"level 0", Connection::remote, 0, 23, 59, 59, "COM2 at 2400 entered at 23:59:59", "Security:  0 "},
+        {"a large level", Connection::remote, 100000, 12, 0, 0, "COM2 at 2400 entered at 12:00:00", "Security:  100000 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -339,27 +341,28 @@ TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
     // A drop file with stray line ends and control bytes, and a name too long for the row.
     struct Case {
         const char* what;
-        std::string connectionType, fullName, baudRate, authorizedUntil;
+        Connection connectionType;
+        std::string fullName, baudRate, authorizedUntil;
         std::string row24, row25;
     };
     const std::string longName(90, 'N');
     const Case cases[] = {
-        {"local, a line break in the name", "LOCAL", "ANNE\r\nTESTER", "2400", "14:33\r",
+        {"local, a line break in the name", Connection::local, "ANNE\r\nTESTER", "2400", "14:33\r",
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
          "    ANNE\r\nTESTER authorized until 14:33\r" + std::string(14, ' ') + "Security:  10"},
-        {"remote, control bytes in the rate", "REMOTE", "ANNE TESTER", "2400\n\f\a", "14:33",
+        {"remote, control bytes in the rate", Connection::remote, "ANNE TESTER", "2400\n\f\a", "14:33",
          "    Zandroft                           COM2 at 2400\n\f\a entered at 14:03:27",
          "    ANNE TESTER authorized until 14:33                Security:  10"},
-        {"a name past column 80", "LOCAL", longName, "2400", "14:33",
+        {"a name past column 80", Connection::local, longName, "2400", "14:33",
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
          "    " + longName.substr(0, 27) + " authorized until 14:33Security:  10"},
-        {"a name that would reach the security level", "LOCAL", "ANNE " + std::string(41, 'B'), "2400", "14:33",
+        {"a name that would reach the security level", Connection::local, "ANNE " + std::string(41, 'B'), "2400", "14:33",
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
          "    ANNE " + std::string(22, 'B') + " authorized until 14:33Security:  10"},
-        {"a name that just fits", "LOCAL", std::string(27, 'N'), "2400", "14:33",
+        {"a name that just fits", Connection::local, std::string(27, 'N'), "2400", "14:33",
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
          "    " + std::string(27, 'N') + " authorized until 14:33Security:  10"},
-        {"a time as long as the row", "LOCAL", "ANNE TESTER", "2400", std::string(60, '9'),
+        {"a time as long as the row", Connection::local, "ANNE TESTER", "2400", std::string(60, '9'),
          "    Zandroft                           LOCAL MODE entered at 14:03:27",
          "     authorized until " + std::string(32, '9') + "Security:  10"},
     };

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "fakes/fake_host.h"
+#include "records/startup_failure.h"
 #include "terminal/output.h"
 
 namespace {
@@ -31,21 +33,22 @@ void expectScreenGivenBack(const TestDoor& t) {
 }
 
 TEST(ReportFatal, ShowsTheMessageOfTheLastFlagSetLocallyOnly) {
+    using enum StartupFailure;
     struct Case {
-        bool configMissing, configBadFormat, dropFileMissing, fossilFailed;
+        std::vector<StartupFailure> set;  // one after the other
         std::string message;
     } cases[] = {
-        {true, false, false, false, " Unable to locate configuration file."},
-        {false, true, false, false, " Configuration file in wrong format."},
-        {false, false, true, false, " Unable to locate DOOR.SYS file."},
-        {false, false, false, true, " Unable to initialize FOSSIL port."},
-        {true, true, false, false, " Configuration file in wrong format."},
-        {true, false, true, true, " Unable to initialize FOSSIL port."},
+        {{configMissing}, " Unable to locate configuration file."},
+        {{configBadFormat}, " Configuration file in wrong format."},
+        {{dropFileMissing}, " Unable to locate DOOR.SYS file."},
+        {{fossilFailed}, " Unable to initialize FOSSIL port."},
+        {{configMissing, configBadFormat}, " Configuration file in wrong format."},
+        {{configMissing, dropFileMissing, fossilFailed}, " Unable to initialize FOSSIL port."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
         TestDoor t;
-        t.door.flags = {c.configMissing, c.configBadFormat, c.dropFileMissing, c.fossilFailed, ""};
+        for (StartupFailure failure : c.set) t.door.startup.failure = failure;
         EXPECT_EQ(reportFatal(t.door), 0);
         // A line end, then the message between empty lines, then the closing line.
         EXPECT_EQ(t.screen(), "\n\n" + c.message + "\n\n\n" + closingLine);
