@@ -93,6 +93,18 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         caller->send("0\r");
     }
+    // A key-word search of a list that fails: after the echo and `blanks`, the two lines of a list
+    // that failed to open, then the list menu, from which the caller leaves.
+    void searchAFailingList(const std::string& blanks) {
+        const std::string failed = "apple" + blanks + " Unable to find the list you selected.\r\n"
+                                   " Please leave a note for the SYSOP.\r\n\r\n\f";
+        searchFor("apple", blanks + " Unable");
+        ASSERT_TRUE(caller->waitFor(failed)) << visible(caller->received);
+        EXPECT_EQ(caller->received.substr(0, failed.size()), failed) << visible(caller->received);
+        caller->received.erase(0, failed.size());
+        leaveFromTheListMenu();
+        EXPECT_EQ(door->waitForExit(), 0);
+    }
 
     NodeFixture node;
     std::unique_ptr<DoorProcess> door;
@@ -158,14 +170,7 @@ TEST_F(SpecialFiles, DevZeroAsAListIsAListThatFailsToOpen) {
     node.remove("boards.txt");
     ASSERT_EQ(::symlink("/dev/zero", path("boards.txt").c_str()), 0);
     start();
-    const std::string failed = "apple\r\n\r\n Unable to find the list you selected.\r\n"
-                               " Please leave a note for the SYSOP.\r\n\r\n\f";
-    searchFor("apple", "\r\n\r\n Unable");
-    ASSERT_TRUE(caller->waitFor(failed)) << visible(caller->received);
-    EXPECT_EQ(caller->received.substr(0, failed.size()), failed) << visible(caller->received);
-    caller->received.erase(0, failed.size());
-    leaveFromTheListMenu();
-    EXPECT_EQ(door->waitForExit(), 0);
+    searchAFailingList("\r\n\r\n");
 }
 
 // A list that opens but fails under the reader is told to the caller as one that failed to open,
@@ -176,14 +181,7 @@ TEST_F(SpecialFiles, AListThatFailsWhileItIsReadIsAListThatFailsToOpen) {
     ASSERT_EQ(::symlink("/proc/self/mem", path("boards.txt").c_str()), 0);
     start({"ZANDROFT_LOG=" + path("door.log")});
     // The blank line after the (empty) header has gone before the first line is read.
-    const std::string failed = "apple\r\n\r\n\r\n Unable to find the list you selected.\r\n"
-                               " Please leave a note for the SYSOP.\r\n\r\n\f";
-    searchFor("apple", "\r\n\r\n\r\n Unable");
-    ASSERT_TRUE(caller->waitFor(failed)) << visible(caller->received);
-    EXPECT_EQ(caller->received.substr(0, failed.size()), failed) << visible(caller->received);
-    caller->received.erase(0, failed.size());
-    leaveFromTheListMenu();
-    EXPECT_EQ(door->waitForExit(), 0);
+    searchAFailingList("\r\n\r\n\r\n");
     const std::string log = readWholeFile(path("door.log"));
     EXPECT_NE(log.find("failed while it was read: error 57 (device input/output error): " + path("boards.txt") +
                        ": Input/output error"),
