@@ -18,7 +18,8 @@ constexpr int black = 0;
 void preset(Door& door, int foreground, const std::string& sequence) {
     if (door.term.colourOn) {
         door.console.setColour(foreground, black);
-        door.term.currentColour = sequence;
+        // Most often the colour already in force: a search sets it before every line it shows.
+        if (door.term.currentColour != sequence) door.term.currentColour = sequence;
     } else {
         door.console.setColour(lightGrey, black);
         door.term.currentColour.clear();
@@ -57,11 +58,18 @@ void putText(Door& door, std::string_view outText) {
     showLocally(door, outText);
 }
 
+// The local screen is looked at once and drawn once for the whole line: a long search shows
+// lines much faster than the screen is redrawn.
 void putLine(Door& door, std::string_view outText) {
+    const bool shown = screenShown(door);
     if (door.term.remote()) comSendTexts(door, {door.term.currentColour, outText, "\r\n"});
-    showLocally(door, outText);
+    if (shown) door.console.write(outText);
     if (!door.term.remote()) checkInterrupt(door);  // no kit call to notice a signal during a long local search
-    lineEnded(door);
+    if (shown) {
+        door.console.lineEnd();
+        door.host.view.update(door.console);
+    }
+    countLine(door);
 }
 
 void endLine(Door& door) {
