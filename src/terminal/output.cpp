@@ -18,8 +18,7 @@ constexpr int black = 0;
 void preset(Door& door, int foreground, const std::string& sequence) {
     if (door.term.colourOn) {
         door.console.setColour(foreground, black);
-        // Most often the colour already in force: a search sets it before every line it shows.
-        if (door.term.currentColour != sequence) door.term.currentColour = sequence;
+        door.term.currentColour = sequence;
     } else {
         door.console.setColour(lightGrey, black);
         door.term.currentColour.clear();
