@@ -336,7 +336,8 @@ int main(int argc, char** argv) {
             std::printf("  %-22s %8.1f ms  %5.2fx grep  %7.0f MiB/s\n", name, t * 1e3,
                         grepTime > 0 ? t / grepTime : 0.0, static_cast<double>(big.bytes) / (1 << 20) / t);
         }
-        if (grepTime > 0 && keyTime > 0) checks.push_back({"key word at most 1.5x grep", keyTime <= 1.5 * grepTime, true});
+        if (grepTime > 0 && keyTime > 0)
+            checks.push_back({"few matches, key word at most 0.7x grep -F -i -c", keyTime <= 0.7 * grepTime, true});
         // 5% is about the spread of these figures from one run to the next.
         if (keyTime > 0 && ran("runSearch area code"))
             checks.push_back({"area code no slower than key word (within 5%)",
@@ -377,6 +378,8 @@ int main(int argc, char** argv) {
         std::printf("  one 64 MiB line      %8ld KiB\n", longProbe.peakKib);
         checks.push_back({"64 MiB line found and shown whole",
                           longProbe.matches == withLong.rareLines && longProbe.longestText == longLine});
+        checks.push_back({"64 MiB line: peak memory at most 1.2x the line",
+                          static_cast<double>(longProbe.peakKib) <= 1.2 * static_cast<double>(longLine / 1024), true});
         fs::remove(dir / "LONG.LST");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zandroft_bench: %s\n", error.what());

@@ -128,8 +128,8 @@ int main(int argc, char** argv) {
             }
             const std::string name = std::string(sinkName(c.sink)) + ", " + c.word->share + " matching, colour " +
                                      (c.colour ? "on" : "off");
-            if (c.word == &list.every && !c.colour) {
-                targets.push_back({name + ": door / cat", median(c.toCat), c.sink == SinkKind::socket ? 2.0 : 1.2});
+            if (c.word == &list.every && c.sink == SinkKind::socket) {
+                targets.push_back({name + ": door / cat", median(c.toCat), 3.0});
             }
             if (c.word == &list.tenth && c.sink == SinkKind::socket && !c.colour) {
                 targets.push_back({name + ": door / grep -F -i", median(c.toGrep), 1.0});

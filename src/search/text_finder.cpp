@@ -33,9 +33,10 @@ TextFinder::TextFinder(std::string_view word, LetterCase letters)
     for (char c : word_) {
         if (c == '\r' || c == '\n' || (folded_ && isSmallLetter(c))) nowhere_ = true;
     }
+    for (char c : word_) tests_.push_back(byteTest(c));
     if (!word_.empty()) {
-        first_ = byteTest(word_.front());
-        last_ = byteTest(word_.back());
+        first_ = tests_.front();
+        last_ = tests_.back();
     }
     firstFolds_ = std::uint64_t{first_.fold} * lowBits;
     firstValues_ = std::uint64_t{first_.value} * lowBits;
@@ -53,8 +54,8 @@ TextFinder::ByteTest TextFinder::byteTest(char wordByte) const {
 
 // The bytes between the first and the last, which the candidate test has already matched.
 bool TextFinder::middleMatches(const char* p) const {
-    for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
-        if ((folded_ ? asciiUpper(p[i]) : p[i]) != word_[i]) return false;
+    for (std::size_t i = 1; i + 1 < tests_.size(); ++i) {
+        if (!tests_[i].matches(p[i])) return false;
     }
     return true;
 }
