@@ -3,9 +3,6 @@
 // every column of it with plain code, so it may take longer, but no more than ten times as long.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,16 +12,17 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "check/inert_host.h"
-#include "median.h"
 #include "check/list_survey.h"
+#include "fakes/temp_dir.h"
 #include "host/system_clock.h"
+#include "list_writer.h"
+#include "median.h"
 #include "records/door.h"
 #include "search/list_scan.h"
-#include "text/letter_case.h"
+#include "ascii/letter_case.h"
 #include "text/text_file.h"
 
 namespace {
@@ -33,71 +31,25 @@ namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
 constexpr std::uint64_t listBytes = 100ULL << 20;
-constexpr int headerLines = 4;
-constexpr int areaColumn = 1;
-constexpr int stateColumn = 57;
-constexpr std::string_view rareWord = "Quetzal";
 // The check may take this many times as long as the search.
 constexpr double slowestRatio = 10;
 
-// "NNN-NNN-NNNN  board name...  city...  ST  MODEM", CR LF; one board in 4000 is named after
-// the rare word.
+// The benchmarks' board list in a folder of its own, written once.
 class BoardList {
 public:
-    BoardList() {
-        std::string pattern = (fs::temp_directory_path() / "zandroft-check-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        dir_ = pattern;
-        path_ = (dir_ / "BOARDS.LST").string();
-        write();
-    }
-    ~BoardList() {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
+    BoardList() : folder_("zandroft-check-bench"), path_(folder_.path("BOARDS.LST")) {
+        figures_ = writeListFile(path_, listBytes);
     }
     const std::string& path() const { return path_; }
-    std::uint64_t boards() const { return boards_; }
+    std::uint64_t boards() const { return figures_.lines; }
 
 private:
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    void write() {
-        static constexpr std::string_view words[] = {"Dragon's", "Cave",   "Byte",  "Modem", "Castle", "Online!",
-                                                     "Node",     "Digital", "Lair", "Haven", "Tower",  "Express"};
-        static constexpr std::string_view states[] = {"NJ", "CA", "TX", "NY", "WA", "OH", "FL", "IL"};
-        std::FILE* out = std::fopen(path_.c_str(), "wb");
-        if (out == nullptr) throw std::runtime_error("cannot write " + path_);
-        std::fputs("        BOARDS.LST\r\n  a generated list\r\n\r\n  AC/Phone      Name\r\n", out);
-        std::fputs("  legend: V34 = a modem\r\n-----------------------------------\r\n", out);
-        std::uint64_t written = 0;
-        std::string line;
-        while (written < listBytes) {
-            ++boards_;
-            line = std::to_string(200 + next() % 800) + "-555-" + std::to_string(1000 + next() % 9000) + "  ";
-            line += boards_ % 4000 == 0 ? rareWord : words[next() % std::size(words)];
-            line += ' ';
-            line += words[next() % std::size(words)];
-            line.resize(44, ' ');
-            line += words[next() % std::size(words)];
-            line.resize(56, ' ');
-            line += states[next() % std::size(states)];
-            line += "  V34\r\n";
-            std::fwrite(line.data(), 1, line.size(), out);
-            written += line.size();
-        }
-        std::fclose(out);
-    }
-    fs::path dir_;
+    TempDir folder_;
     std::string path_;
-    std::uint64_t boards_ = 0;
-    std::uint64_t state_ = 0x2545F4914F6CDD1DULL;
+    ListFigures figures_;
 };
 
-const ListEntry benchEntry{"Bench boards", "BOARDS.LST", headerLines, "-----", areaColumn, stateColumn};
+const ListEntry benchEntry = benchListEntry("Bench boards", "BOARDS.LST");
 
 // A caller who swallows what is shown and answers the end-of-search question with the space bar.
 class SwallowingCaller : public InertKit {
@@ -112,16 +64,10 @@ void keyWordSearch(const BoardList& list) {
     InertView view;
     SwallowingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
-    door.term.commPort = 1;
     door.config.listPath = fs::path(list.path()).parent_path().string() + "/";
-    door.config.listCount = 1;
-    door.config.lists[1] = benchEntry;
-    door.search.selectedList = 1;
-    door.search.searchFile = benchEntry.listFile;
-    door.search.searchMode = SearchMode::keyWord;
     std::string word(rareWord);
     upperCaseInPlace(word);
-    door.search.searchText = word;
+    askForSearch(door, benchEntry, SearchMode::keyWord, word);
     if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot search " + list.path());
 }
 

@@ -10,15 +10,13 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
+#include "fakes/temp_dir.h"
 #include "host/dos_path.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Steady = std::chrono::steady_clock;
 
 constexpr int listsInFolder = 10'000;
@@ -26,10 +24,7 @@ constexpr int listsInFolder = 10'000;
 // The folder, made once for every run of the benchmark and removed at exit.
 class ListFolder {
 public:
-    ListFolder() {
-        std::string pattern = (fs::temp_directory_path() / "zandroft-folder-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        path_ = pattern;
+    ListFolder() : folder_("zandroft-folder"), path_(folder_.root()) {
         for (int i = 0; i < listsInFolder; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "/BBS%05d.LST", (i * 7919) % listsInFolder);
@@ -37,13 +32,10 @@ public:
             if (fd >= 0) ::close(fd);
         }
     }
-    ~ListFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
     const std::string& path() const { return path_; }
 
 private:
+    TempDir folder_;
     std::string path_;
 };
 

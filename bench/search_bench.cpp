@@ -9,7 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -17,7 +16,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -32,10 +30,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii/letter_case.h"
 #include "check/inert_host.h"
+#include "fakes/temp_dir.h"
+#include "list_writer.h"
 #include "records/clock.h"
 #include "records/door.h"
-#include "search/list_files.h"
 #include "search/list_scan.h"
 
 extern char** environ;
@@ -94,9 +94,6 @@ private:
     char lastByte_ = 0;
 };
 
-constexpr int headerLineCount = 10;
-constexpr int stateColumn = 68;
-constexpr std::string_view rareWord = "Quetzal";
 constexpr std::string_view rareWordTyped = "quetzal";
 
 struct SearchResult {
@@ -111,189 +108,12 @@ SearchResult searchOnce(const std::string& fileName, SearchMode mode, const std:
     InertView view;
     DiscardingCaller caller;
     Door door{Host{clock, keyboard, view, caller}};
-    door.term.commPort = 1;
     door.caller.pageLength = 0;
-    door.config.listCount = 1;
-    door.config.lists[1] = ListEntry{"Bench list", fileName, headerLineCount, "||", 1, stateColumn};
-    door.search.selectedList = 1;
-    door.search.searchFile = fileName;
-    door.search.searchMode = mode;
-    door.search.searchText = text;
+    askForSearch(door, benchListEntry("Bench list", fileName), mode, text);
     if (runSearch(door) != SearchOutcome::finished) throw std::runtime_error("cannot open " + fileName);
     // Line ends: the one under the prompt, the header, the one below it, the matches, the last.
-    std::uint64_t fixed = headerLineCount + 3;
+    std::uint64_t fixed = benchHeaderLines + 3;
     return {caller.lineEnds >= fixed ? caller.lineEnds - fixed : 0, caller.longestText};
-}
-
-// ---------------------------------------------------------------------------------------------
-// Lists in the layout of real ones: "NNN-NNN-NNNN  board name  city  ST  modem", CR LF.
-
-class Random {
-public:
-    std::uint64_t next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 7;
-        state_ ^= state_ << 17;
-        return state_;
-    }
-    std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-
-private:
-    std::uint64_t state_ = 0x9e3779b97f4a7c15ULL;
-};
-
-constexpr std::array<std::string_view, 50> states = {
-    "AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS", "KY",
-    "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC", "ND",
-    "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"};
-constexpr std::array<std::string_view, 40> nameWords = {
-    "The", "Dragon's", "Cave", "Byte", "Bit", "Bucket", "Modem", "Madness", "Pirate's", "Cove", "Castle",
-    "Online!", "Node", "BBS", "Lair", "Digital", "Express", "Graveyard", "Power", "House", "Wild!!", "Way",
-    "Out", "Tower", "Reverse", "Polarity", "Candlelight", "Haven", "Mystic", "Apple", "Grill", "Den",
-    "Lyon's", "Micro", "Support", "Systems", "Connection", "Exchange", "Shareware", "Depot"};
-constexpr std::array<std::string_view, 30> cityWords = {
-    "Verona", "Sparta", "Secaucus", "Washington", "Trumbull", "Bolton", "Beacon", "Falls", "Union",
-    "City", "Caldwell", "Cedar", "Grove", "Los", "Angeles", "Akron", "Seattle", "Miami", "Hayward",
-    "Racine", "Laurel", "Ottawa", "Long", "Beach", "Omaha", "Reno", "Stockton", "Clovis", "Leonia", "Bay"};
-constexpr std::array<std::string_view, 9> modems = {"V32", "V32B", "V34", "HST", "V34E", "VFC", "DS", "TB", "ZYX"};
-
-// 200 area codes, four to a state.
-std::string areaCode(std::size_t index) { return std::to_string(201 + index * 4); }
-std::string_view stateOfArea(std::size_t index) { return states[index % states.size()]; }
-constexpr std::size_t areaCount = 200;
-
-// The searched area code and state; the state's letters begin no modem name, so every line that
-// holds them after the state column has them as its state.
-constexpr std::size_t searchedArea = 77;
-const std::string searchedAreaCode = areaCode(searchedArea);
-constexpr std::string_view searchedState = "TX";
-
-struct ListFigures {
-    std::uint64_t bytes = 0;
-    std::uint64_t lines = 0;
-    std::uint64_t rareLines = 0;
-    std::uint64_t areaLines = 0;
-    std::uint64_t stateLines = 0;
-};
-
-class ListWriter {
-public:
-    explicit ListWriter(std::function<void(std::string_view)> sink) : sink_(std::move(sink)) {}
-
-    void header() {
-        put("");
-        put("                                    BENCH.LST");
-        put("           US BBS's Supporting v.32, v.32bis, v.fc & v.34 CONNECTs");
-        put("");
-        put("                         Compiled and Distributed by:");
-        put("                      The Generator BBS - Nowhere, XX");
-        put("");
-        put("             See MODEMS.LST for Modem abbreviations used below.");
-        put("");
-        put("  AC/Phone        BBS Name                        City               State  Modem");
-        // The preamble: a legend, then the start mark.
-        for (std::string_view modem : modems) put("     " + std::string(modem) + " = a modem type");
-        put("");
-        put("------------||------------------------------||-------------------||-----||-----|");
-    }
-
-    void board() {
-        std::size_t area = random_.below(areaCount);
-        line_ = areaCode(area);
-        line_ += '-';
-        appendDigits(3);
-        line_ += '-';
-        appendDigits(4);
-        line_ += "  ";
-        std::size_t nameStart = line_.size();
-        bool rare = ++figures.lines % 4000 == 0;
-        int words = 2 + static_cast<int>(random_.below(2));
-        for (int w = 0; w < words; ++w) {
-            if (w > 0) line_ += ' ';
-            line_ += rare && w == 0 ? rareWord : nameWords[random_.below(nameWords.size())];
-        }
-        line_.resize(nameStart + 30, ' ');
-        line_ += "  ";
-        std::size_t cityStart = line_.size();
-        line_ += cityWords[random_.below(cityWords.size())];
-        if (random_.below(3) == 0) {
-            line_ += ' ';
-            line_ += cityWords[random_.below(cityWords.size())];
-        }
-        line_.resize(cityStart + 19, ' ');
-        line_ += "  ";
-        line_ += stateOfArea(area);
-        line_ += "     ";
-        line_ += modems[random_.below(modems.size())];
-        if (rare) ++figures.rareLines;
-        if (area == searchedArea) ++figures.areaLines;
-        if (stateOfArea(area) == searchedState) ++figures.stateLines;
-        put(line_);
-    }
-
-    void put(std::string_view text) {
-        chunk_ += text;
-        chunk_ += "\r\n";
-        figures.bytes += text.size() + 2;
-        if (chunk_.size() >= (1 << 20)) flush();
-    }
-    // A line given in pieces, for lines far longer than a chunk.
-    void putPiece(std::string_view piece, bool last) {
-        flush();
-        sink_(piece);
-        figures.bytes += piece.size();
-        if (last) put("");
-    }
-    void flush() {
-        if (!chunk_.empty()) sink_(chunk_);
-        chunk_.clear();
-    }
-
-    ListFigures figures;
-
-private:
-    void appendDigits(int count) {
-        for (int i = 0; i < count; ++i) line_ += static_cast<char>('0' + random_.below(10));
-    }
-    std::function<void(std::string_view)> sink_;
-    Random random_;
-    std::string line_;
-    std::string chunk_;
-};
-
-// A non-blocking descriptor (the FIFO that a child reads) waits for room, but not for ever: a
-// child that stopped reading must not hang the bench.
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd room{fd, POLLOUT, 0};
-                if (::poll(&room, 1, 30'000) > 0) continue;
-                throw std::runtime_error("the reader of the FIFO stopped reading");
-            }
-            throw std::runtime_error(std::string("write: ") + std::strerror(errno));
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
-
-// A list of about `size` bytes written to a descriptor (a file, or a FIFO that a child reads).
-ListFigures writeList(int fd, std::uint64_t size) {
-    ListWriter writer([fd](std::string_view bytes) { writeAll(fd, bytes); });
-    writer.header();
-    while (writer.figures.bytes < size) writer.board();
-    writer.flush();
-    return writer.figures;
-}
-
-ListFigures writeListFile(const fs::path& path, std::uint64_t size) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create " + path.string());
-    ListFigures figures = writeList(fd, size);
-    ::close(fd);
-    return figures;
 }
 
 // Ordinary boards around one line of `lineSize` bytes that ends in the rare word.
@@ -451,18 +271,14 @@ int main(int argc, char** argv) {
 
     benchmark::Initialize(&argc, argv);
     ::signal(SIGPIPE, SIG_IGN);  // a probe that dies mid-list shows as a write error, not as our death
-    std::string pattern = (fs::temp_directory_path() / "zandroft-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
     const fs::path previous = fs::current_path();
-    fs::current_path(dir);
     int status = 0;
     std::vector<Check> checks;
 
     try {
+        const TempDir folder("zandroft-bench");
+        const fs::path dir = folder.root();
+        fs::current_path(dir);
         std::printf("Generating lists in %s ...\n", dir.c_str());
         const ListFigures big = writeListFile(dir / "BIG.LST", 100ULL << 20);
         std::printf("BIG.LST: %llu bytes, %llu boards, %llu with \"%s\", %llu in area %s, %llu in %s\n",
@@ -520,7 +336,8 @@ int main(int argc, char** argv) {
             std::printf("  %-22s %8.1f ms  %5.2fx grep  %7.0f MiB/s\n", name, t * 1e3,
                         grepTime > 0 ? t / grepTime : 0.0, static_cast<double>(big.bytes) / (1 << 20) / t);
         }
-        if (grepTime > 0 && keyTime > 0) checks.push_back({"key word at most 1.5x grep", keyTime <= 1.5 * grepTime, true});
+        if (grepTime > 0 && keyTime > 0)
+            checks.push_back({"few matches, key word at most 0.7x grep -F -i -c", keyTime <= 0.7 * grepTime, true});
         // 5% is about the spread of these figures from one run to the next.
         if (keyTime > 0 && ran("runSearch area code"))
             checks.push_back({"area code no slower than key word (within 5%)",
@@ -561,6 +378,8 @@ int main(int argc, char** argv) {
         std::printf("  one 64 MiB line      %8ld KiB\n", longProbe.peakKib);
         checks.push_back({"64 MiB line found and shown whole",
                           longProbe.matches == withLong.rareLines && longProbe.longestText == longLine});
+        checks.push_back({"64 MiB line: peak memory at most 1.2x the line",
+                          static_cast<double>(longProbe.peakKib) <= 1.2 * static_cast<double>(longLine / 1024), true});
         fs::remove(dir / "LONG.LST");
     } catch (const std::exception& error) {
         std::fprintf(stderr, "zandroft_bench: %s\n", error.what());
@@ -574,6 +393,5 @@ int main(int argc, char** argv) {
         if (!check.ok && !check.target) status = 1;
     }
     fs::current_path(previous);
-    fs::remove_all(dir);
     return status;
 }

@@ -2,9 +2,8 @@
 # Fails when an include in src/ climbs: every #include "..." must point to the including file's
 # own folder or to a floor below it. Usage: include_order.sh [SRC_DIR]
 #
-# The floors, from the ground up. A new folder of src/ must be placed here (and in
-# CMakeLists.txt) on purpose: a folder that is in neither list is an error.
-floors="screen records host text comm terminal search session door"
+# The floors, from the ground up, are those of SRC_DIR/floors.txt, which CMakeLists.txt builds
+# too: a folder that is neither there nor in the programs below is an error.
 # Entry points may include everything: the files directly in src/ (main.cpp) and the folders
 # of later programs named here.
 programs="check"
@@ -13,6 +12,8 @@ set -eu
 src=${1:-$(dirname "$0")/../src}
 src=${src%/}
 [ -d "$src" ] || { echo "include_order: no folder $src" >&2; exit 2; }
+[ -f "$src/floors.txt" ] || { echo "include_order: no floor list $src/floors.txt" >&2; exit 2; }
+floors=$(grep -v '^#' "$src/floors.txt" | xargs)
 includes=$(mktemp)
 trap 'rm -f "$includes"' EXIT
 
@@ -53,7 +54,7 @@ for file in $files; do
     own=$(folder "$file")
     own_level=$(level "$own")
     if [ -z "$own_level" ]; then
-        fail "src/$file: folder $own/ has no floor; place it in tests/include_order.sh"
+        fail "src/$file: folder $own/ has no floor; place it in src/floors.txt"
         continue
     fi
     [ "$own_level" = top ] && continue

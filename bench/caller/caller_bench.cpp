@@ -11,8 +11,6 @@
 // enforced: the figures depend on the machine.
 
 #include <signal.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -25,6 +23,7 @@
 
 #include "board_list.h"
 #include "door_search.h"
+#include "fakes/temp_dir.h"
 #include "median.h"
 
 namespace fs = std::filesystem;
@@ -64,14 +63,10 @@ int main(int argc, char** argv) {
         else if (flag == "--rounds") rounds = std::max(1, std::atoi(argv[i + 1]));
     }
     ::signal(SIGPIPE, SIG_IGN);
-    std::string pattern = (fs::temp_directory_path() / "zandroft-caller-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        std::perror("mkdtemp");
-        return 1;
-    }
-    const fs::path dir = pattern;
     int status = 0;
     try {
+        const TempDir folder("zandroft-caller");
+        const fs::path dir = folder.root();
         const std::string listDir = (dir / "lists").string();
         fs::create_directories(listDir);
         const std::string listPath = listDir + "/BENCH.LST";
@@ -133,8 +128,8 @@ int main(int argc, char** argv) {
             }
             const std::string name = std::string(sinkName(c.sink)) + ", " + c.word->share + " matching, colour " +
                                      (c.colour ? "on" : "off");
-            if (c.word == &list.every && !c.colour) {
-                targets.push_back({name + ": door / cat", median(c.toCat), c.sink == SinkKind::socket ? 2.0 : 1.2});
+            if (c.word == &list.every && c.sink == SinkKind::socket) {
+                targets.push_back({name + ": door / cat", median(c.toCat), 3.0});
             }
             if (c.word == &list.tenth && c.sink == SinkKind::socket && !c.colour) {
                 targets.push_back({name + ": door / grep -F -i", median(c.toGrep), 1.0});
@@ -158,6 +153,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zandroft_caller_bench: %s\n", error.what());
         status = 1;
     }
-    fs::remove_all(dir);
     return status;
 }

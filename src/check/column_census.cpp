@@ -4,13 +4,12 @@
 #include <cstddef>
 #include <limits>
 
+#include "ascii/character_class.h"
+
 namespace {
 
 // A column setting is a 16-bit number, so no column beyond this can be configured.
 constexpr std::size_t lastColumn = std::numeric_limits<std::int16_t>::max();
-
-bool digit(char c) { return c >= '0' && c <= '9'; }
-bool capital(char c) { return c >= 'A' && c <= 'Z'; }
 
 }  // namespace
 
@@ -18,12 +17,12 @@ void ColumnCensus::countLine(std::string_view line) {
     const std::size_t codeStarts = std::min(line.size() < 3 ? 0 : line.size() - 2, lastColumn);
     if (areaAt_.size() < codeStarts) areaAt_.resize(codeStarts);
     for (std::size_t i = 0; i < codeStarts; ++i)
-        if (digit(line[i]) && digit(line[i + 1]) && digit(line[i + 2])) ++areaAt_[i];
+        if (isDigit(line[i]) && isDigit(line[i + 1]) && isDigit(line[i + 2])) ++areaAt_[i];
 
     // Only the last blank and two capitals counts: a setting left of it fits the line, whatever
     // stands before.
     for (std::size_t end = line.size(); end >= 3; --end) {
-        if (line[end - 3] == ' ' && capital(line[end - 2]) && capital(line[end - 1])) {
+        if (line[end - 3] == ' ' && isCapital(line[end - 2]) && isCapital(line[end - 1])) {
             const std::size_t column = std::min(end - 1, lastColumn);  // of the first capital
             if (stateLast_.size() < column) stateLast_.resize(column);
             ++stateLast_[column - 1];

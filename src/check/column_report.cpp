@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "check/column_census.h"
 #include "check/list_survey.h"
 #include "check/report.h"
 #include "check/shown_text.h"

@@ -11,7 +11,6 @@
 #include "records/door.h"
 #include "records/door_error.h"
 #include "records/startup_failure.h"
-#include "search/list_files.h"
 #include "session/drop_file.h"
 #include "session/ways_out.h"
 #include "text/text_file.h"

@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "ascii/letter_case.h"
 #include "check/log_check.h"
 #include "check/report.h"
 #include "check/setting_source.h"
@@ -75,7 +76,7 @@ void showDrives(const Door& door, Report& report) {
         if (name.starts_with(prefix) && name.size() == prefix.size() + 1) letters.insert(name[prefix.size()]);
     }
     auto driveOf = [&letters](std::string_view path) {
-        if (path.size() >= 2 && path[1] == ':') letters.insert(static_cast<char>(path[0] >= 'a' && path[0] <= 'z' ? path[0] - 32 : path[0]));
+        if (path.size() >= 2 && path[1] == ':') letters.insert(asciiUpper(path[0]));
     };
     driveOf(door.config.listPath);
     for (int n = 1; n <= door.config.listCount; ++n) driveOf(door.config.listPath + door.config.lists[static_cast<std::size_t>(n)].listFile);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ascii/letter_case.h"
 #include "check/column_report.h"
 #include "check/file_kind.h"
 #include "check/line_ends_text.h"
@@ -33,7 +34,7 @@ constexpr std::size_t shownWidth = 76;
 // "drive C: is /srv/bbs (ZANDROFT_DRIVE_C)", for a pattern that names a drive.
 std::string driveUsed(const Environment& env, std::string_view pattern) {
     if (pattern.size() < 2 || pattern[1] != ':') return "no drive: from the node directory";
-    const char letter = static_cast<char>(pattern[0] >= 'a' && pattern[0] <= 'z' ? pattern[0] - 32 : pattern[0]);
+    const char letter = asciiUpper(pattern[0]);
     const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
     return std::string("drive ") + letter + ": is " + driveDirectory(letter) + settingSource(env, variable);
 }

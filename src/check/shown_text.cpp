@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "ascii/character_class.h"
 #include "host/cp437.h"
 
 namespace {
@@ -30,8 +31,8 @@ std::string shownText(std::string_view bytes, std::size_t cells) {
         const auto byte = static_cast<std::uint8_t>(bytes[i]);
         if (byte == '\t') {
             out += ' ';
-        } else if (byte >= 32 && byte < 127) {
-            out += static_cast<char>(byte);
+        } else if (isPrintable(bytes[i])) {
+            out += bytes[i];
         } else {
             appendUtf8(out, cp437ToUnicode(byte));
         }

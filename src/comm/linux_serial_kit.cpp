@@ -356,15 +356,18 @@ void LinuxSerialKit::comSendText(std::string_view text) {
 }
 
 // A short text that fits the batch behind what waits is only copied, as comSendText would copy
-// it; anything else goes through comSendText.
+// it; anything else goes through comSendText. The line is looked at once for a line's texts,
+// and again only after comSendText, which may find it gone.
 void LinuxSerialKit::comSendTexts(std::initializer_list<std::string_view> texts) {
+    bool open = line_ && !dead_ && !signals::hangupSeen();
     for (const std::string_view text : texts) {
         if (text.empty()) continue;
-        if (pendingSize_ != 0 && pendingSize_ + text.size() < sendBatch && line_ && !dead_ && !signals::hangupSeen()) {
+        if (open && pendingSize_ != 0 && pendingSize_ + text.size() < sendBatch) {
             std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
             pendingSize_ += text.size();
         } else {
             comSendText(text);
+            open = line_ && !dead_ && !signals::hangupSeen();
         }
     }
 }

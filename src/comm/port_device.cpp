@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ascii/letter_case.h"
 #include "host/system_environment.h"
 #include "records/door_error.h"
 #include "records/environment.h"
@@ -28,16 +29,7 @@ std::string hexAddress(std::uint16_t address) {
     return text;
 }
 
-bool isStdioWord(std::string_view value) {
-    constexpr std::string_view word = "stdio";
-    if (value.size() != word.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        char c = value[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
-    }
-    return true;
-}
+bool isStdioWord(std::string_view value) { return sameIgnoringCase(value, "stdio"); }
 
 std::optional<std::string> comSetting(int com, const KitEnvironment& env) {
     if (!env.settings) return std::nullopt;

@@ -8,22 +8,16 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "ascii/character_class.h"
+#include "ascii/letter_case.h"
 #include "host/system_environment.h"
 
 namespace {
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
-char asciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - ('a' - 'A')) : c; }
-
-bool sameLetter(char a, char b) { return asciiLower(a) == asciiLower(b); }
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), sameLetter);
-}
 
 // A DOS path taken apart: the host directory it starts from ("" for the current directory) and
 // its parts.
@@ -220,7 +214,7 @@ bool WildcardPattern::globMatches(const Glob& glob, std::string_view name) const
         } else {
             for (std::size_t n = 0; n <= size; ++n) {
                 const bool none = wanted == '?' && row_[n] && partEnded(name, n);
-                const bool one = n > 0 && row_[n - 1] && (wanted == '?' || sameLetter(wanted, name[n - 1]));
+                const bool one = n > 0 && row_[n - 1] && (wanted == '?' || sameIgnoringCase(wanted, name[n - 1]));
                 next_[n] = static_cast<char>(none || one);
                 any = static_cast<char>(any | next_[n]);
             }
@@ -260,6 +254,11 @@ MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t descri
 
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern) {
     return scanMatchingEntries(pattern, std::numeric_limits<std::size_t>::max()).first;
+}
+
+std::int16_t countMatchingFiles(std::string_view pattern) {
+    const std::size_t count = scanMatchingEntries(pattern, 0).count;
+    return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
 }
 
 std::string resolveDosPath(std::string_view dosPath) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +39,9 @@ MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t descri
                                     const BetweenNames& betweenNames = {});
 // Every matching entry, in byte order.
 std::vector<DirEntry> findMatchingEntries(std::string_view pattern);
+// The number of entries matching the pattern, at most 32767 (the largest count a DOS program
+// could hold); 0 when the directory is missing.
+std::int16_t countMatchingFiles(std::string_view pattern);
 
 // The host path for a DOS path without wildcards. From the first part that matches nothing on,
 // the parts are kept as written, so that opening the result fails with the system's own reason.

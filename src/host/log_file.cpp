@@ -12,9 +12,10 @@
 #include <string_view>
 #include <utility>
 
+#include "ascii/character_class.h"
 #include "host/same_file.h"
-#include "records/environment.h"
 #include "host/terminal_device.h"
+#include "records/environment.h"
 
 namespace {
 
@@ -39,10 +40,9 @@ std::string isoLocalTime() {
 // so nothing readable is lost by writing every one of them as \xNN.
 void appendVisible(std::string& line, std::string_view event) {
     for (const char c : event) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte >= 127) {
+        if (!isPrintable(c)) {
             char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
             line += escaped;
         } else {
             line += c;

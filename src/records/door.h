@@ -4,7 +4,6 @@
 // Data and interfaces only: no door routine, no Linux code, no system call.
 
 #include <chrono>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>

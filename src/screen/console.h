@@ -1,7 +1,7 @@
 #pragma once
-// screen/: the console model, the ground floor. Its 80 x 25 cells and cursor follow the console
-// rules and nothing else: it knows the standard library only, not the door's records, not the
-// host that draws it, not Linux.
+// screen/: the console model. Its 80 x 25 cells and cursor follow the console rules and nothing
+// else: it knows the standard library only, not the door's records, not the host that draws it,
+// not Linux.
 
 #include <array>
 #include <cstdint>

@@ -1,9 +1,12 @@
 #include "search/list_files.h"
 
-#include <algorithm>
 #include <chrono>
-#include <limits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "host/dos_path.h"
 #include "records/console_view.h"
@@ -30,11 +33,6 @@ std::string listInWords(const Door& door) {
 }
 
 std::string listHostPath(const Door& door) { return resolveDosPath(listPattern(door)); }
-
-std::int16_t countMatchingFiles(std::string_view pattern) {
-    const std::size_t count = scanMatchingEntries(pattern, 0).count;
-    return static_cast<std::int16_t>(std::min<std::size_t>(count, std::numeric_limits<std::int16_t>::max()));
-}
 
 void resolveListFile(Door& door) {
     // Only the first entry is wanted; a signal or a hang-up ends a scan of a huge folder or

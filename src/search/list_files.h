@@ -1,16 +1,9 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
-
-#include "text/letter_case.h"
 
 struct Door;
 class TextFile;
-
-// The number of entries matching the pattern, at most 32767; 0 when the directory is missing.
-std::int16_t countMatchingFiles(std::string_view pattern);
 
 // The availability check of the selected list: searchFile becomes the name of the first entry,
 // in byte order, matching listPath + searchFile, or listUnavailable is set. The name is taken exactly as the

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "ascii/letter_case.h"
 #include "records/door.h"
 #include "records/program_constants.h"
 #include "search/list_files.h"

@@ -3,6 +3,9 @@
 #include <bit>
 #include <cstring>
 
+#include "ascii/character_class.h"
+#include "ascii/letter_case.h"
+
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
@@ -28,11 +31,12 @@ int firstFlaggedBit(std::uint64_t flags) {
 TextFinder::TextFinder(std::string_view word, LetterCase letters)
     : word_(word), folded_(letters == LetterCase::folded) {
     for (char c : word_) {
-        if (c == '\r' || c == '\n' || (folded_ && c >= 'a' && c <= 'z')) nowhere_ = true;
+        if (c == '\r' || c == '\n' || (folded_ && isSmallLetter(c))) nowhere_ = true;
     }
+    for (char c : word_) tests_.push_back(byteTest(c));
     if (!word_.empty()) {
-        first_ = byteTest(word_.front());
-        last_ = byteTest(word_.back());
+        first_ = tests_.front();
+        last_ = tests_.back();
     }
     firstFolds_ = std::uint64_t{first_.fold} * lowBits;
     firstValues_ = std::uint64_t{first_.value} * lowBits;
@@ -44,15 +48,14 @@ TextFinder::TextFinder(std::string_view word, LetterCase letters)
 // alone; any other byte only as itself.
 TextFinder::ByteTest TextFinder::byteTest(char wordByte) const {
     const auto b = static_cast<std::uint8_t>(wordByte);
-    if (!folded_ || b < 'A' || b > 'Z') return {0, b};
-    return {0x20, static_cast<std::uint8_t>(b | 0x20)};
+    if (!folded_ || !isCapital(wordByte)) return {0, b};
+    return {0x20, static_cast<std::uint8_t>(asciiLower(wordByte))};
 }
 
 // The bytes between the first and the last, which the candidate test has already matched.
 bool TextFinder::middleMatches(const char* p) const {
-    for (std::size_t i = 1; i + 1 < word_.size(); ++i) {
-        const char c = folded_ && p[i] >= 'a' && p[i] <= 'z' ? static_cast<char>(p[i] - ('a' - 'A')) : p[i];
-        if (c != word_[i]) return false;
+    for (std::size_t i = 1; i + 1 < tests_.size(); ++i) {
+        if (!tests_[i].matches(p[i])) return false;
     }
     return true;
 }

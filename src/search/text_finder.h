@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // How the text's letters compare with the word's.
 enum class LetterCase {
@@ -41,6 +42,7 @@ private:
     bool folded_;
     bool nowhere_ = false;
     // Worked out once: a dense search calls find for every line.
+    std::vector<ByteTest> tests_;  // one for each byte of the word
     ByteTest first_;
     ByteTest last_;
     // first_ and last_ in all eight bytes of a word, for the eight starts of a step.

@@ -9,10 +9,10 @@
 #include <utility>
 #include <variant>
 
+#include "ascii/letter_case.h"
 #include "records/door_config.h"
 #include "records/door_error.h"
 #include "records/startup_failure.h"
-#include "text/letter_case.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 

@@ -11,7 +11,6 @@
 #include "records/clock.h"
 #include "records/door.h"
 #include "records/door_error.h"
-#include "search/list_files.h"
 #include "terminal/look_up.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"

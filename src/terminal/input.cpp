@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "ascii/letter_case.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -13,7 +14,6 @@
 #include "terminal/interrupts.h"
 #include "terminal/kit_calls.h"
 #include "terminal/output.h"
-#include "text/letter_case.h"
 
 namespace {
 

@@ -57,11 +57,18 @@ void putText(Door& door, std::string_view outText) {
     showLocally(door, outText);
 }
 
+// The local screen is looked at once and drawn once for the whole line: a long search shows
+// lines much faster than the screen is redrawn.
 void putLine(Door& door, std::string_view outText) {
+    const bool shown = screenShown(door);
     if (door.term.remote()) comSendTexts(door, {door.term.currentColour, outText, "\r\n"});
-    showLocally(door, outText);
+    if (shown) door.console.write(outText);
     if (!door.term.remote()) checkInterrupt(door);  // no kit call to notice a signal during a long local search
-    lineEnded(door);
+    if (shown) {
+        door.console.lineEnd();
+        door.host.view.update(door.console);
+    }
+    countLine(door);
 }
 
 void endLine(Door& door) {

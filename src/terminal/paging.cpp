@@ -5,12 +5,12 @@
 #include <limits>
 #include <string_view>
 
+#include "ascii/letter_case.h"
 #include "records/clock.h"
 #include "records/door.h"
 #include "terminal/input.h"
 #include "terminal/kit_calls.h"
 #include "terminal/output.h"
-#include "text/letter_case.h"
 
 namespace {
 

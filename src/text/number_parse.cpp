@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "ascii/character_class.h"
 #include "records/door_error.h"
 
 namespace {
@@ -29,11 +30,9 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
 int digitValue(char c, int base) {
     int value = -1;
-    if (c >= '0' && c <= '9') value = c - '0';
+    if (isDigit(c)) value = c - '0';
     else if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
     else if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
     return value < base ? value : -1;

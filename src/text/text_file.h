@@ -1,8 +1,8 @@
 #pragma once
-// text/: the door's text and numbers: text files with DOS or Linux line ends, number parsing,
-// letter case. Files are read only through host/file_reader.h, so text/ makes no system call; it
-// knows nothing of the terminal or the caller: what a long read must look at comes in from above
-// as an InputWatch.
+// text/: the door's text and numbers: text files with DOS or Linux line ends, number parsing.
+// Files are read only through host/file_reader.h, so text/ makes no system call; it knows
+// nothing of the terminal or the caller: what a long read must look at comes in from above as an
+// InputWatch.
 
 #include <cstddef>
 #include <cstdint>

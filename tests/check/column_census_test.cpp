@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "fakes/seeded_random.h"
 
 namespace {
 
@@ -61,20 +64,13 @@ TEST(ColumnCensus, CountsEachLineAtTheColumnsTheSearchesWouldFindItBy) {
 
 // Lines of every length and mix, against the plain tests of each setting, line by line.
 TEST(ColumnCensus, AgreesWithTheSearchesRulesOnManyLines) {
-    std::uint64_t seed = 88172645463325252ULL;
-    auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    static constexpr char bytes[] = {' ', ' ', '0', '5', '9', 'A', 'M', 'Z', 'a', 'z', '-', '@', '[', '/', ':'};
+    SeededRandom random(88172645463325252ULL);
+    static constexpr std::string_view bytes = "  059AMZaz-@[/:";
     constexpr int columns = 50;
     ColumnCensus census;
     std::vector<std::uint64_t> area(columns + 1), state(columns + 1);
     for (int n = 0; n < 5000; ++n) {
-        std::string line(static_cast<std::size_t>(next() % (columns + 4)), ' ');
-        for (char& c : line) c = bytes[next() % sizeof bytes];
+        const std::string line = random.text(random.below(columns + 4), bytes);
         census.countLine(line);
         for (int column = 1; column <= columns; ++column) {
             area[column] += areaFits(line, column);

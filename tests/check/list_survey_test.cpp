@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/seeded_random.h"
 #include "fakes/temp_dir.h"
 #include "records/door_config.h"
 #include "search/start_mark.h"
@@ -64,33 +65,25 @@ TEST(SurveyList, DividesTheListAsTheSearchDoes) {
 std::string longList(std::size_t blanksBeforeEof = 0, bool nuls = true) {
     const std::string board = "201-555-0100  Board name here          Town          NJ  V34";
     std::string list = "Title\r\nLegend\r\n-----\r\n";
-    std::uint64_t seed = 88172645463325252ULL;
-    auto next = [&seed] {
-        seed ^= seed << 13;
-        seed ^= seed >> 7;
-        seed ^= seed << 17;
-        return seed;
-    };
-    // The same 64-bit sequence on every target; only a pick below a size narrows it.
-    auto below = [&next](std::size_t n) { return static_cast<std::size_t>(next() % n); };
+    SeededRandom random(88172645463325252ULL);
     static const char* const ends[] = {"\r\n", "\r", "\n"};
     for (int n = 0; n < 12000; ++n) {
         std::string line = board;
-        switch (next() % 16) {
+        switch (random.below(16)) {
             case 0:
             case 6: line.clear(); break;
-            case 1: line.resize(below(board.size())); break;  // ends before a column, or inside a code
+            case 1: line.resize(random.below(board.size())); break;  // ends before a column, or inside a code
             case 2:
-                if (nuls) line.insert(below(line.size()), std::string(1 + below(3), '\0'));
+                if (nuls) line.insert(random.below(line.size()), std::string(1 + random.below(3), '\0'));
                 break;
-            case 3: line[below(line.size())] = static_cast<char>('A' + next() % 26); break;
-            case 4: line[below(line.size())] = static_cast<char>('0' + next() % 10); break;
+            case 3: line[random.below(line.size())] = static_cast<char>('A' + random.below(26)); break;
+            case 4: line[random.below(line.size())] = static_cast<char>('0' + random.below(10)); break;
             case 5: line.replace(0, 3, "2O1"); break;
             default: break;
         }
         if (n == 7000) line = board + std::string(200000, 'x');
         list += line;
-        list += ends[next() % 3];
+        list += ends[random.below(3)];
     }
     return list + "201-555-0199  after the end" + std::string(blanksBeforeEof, ' ') + "\x1a" + board + "\r\n" + board +
            "\r\n";

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "dialogue.h"
 #include "door_process.h"
 #include "node_fixture.h"
 
@@ -51,23 +52,15 @@ TEST(CallerOutput, ALongSearchReachesTheCallerWholeInFewLargeWrites) {
     CallerEnd caller(pair[0]);
 
     ASSERT_TRUE(caller.waitFor("Return to Test Board\r\n\r\n" + cyan + " Your choice: ")) << visible(caller.received);
-    // The list menu discards what was typed before it asked.
-    caller.drain(0.1);
-    caller.send("1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("k");
-    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {listMenuAnswer("1\r", "[M]  - Zandroft MAIN MENU"), {"k", "Key Word to search for: "}}));
     caller.received.clear();
     caller.send("board\r");
     ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received.substr(0, 200));
     EXPECT_TRUE(caller.received.compare(0, expected.size(), expected) == 0) << "the search's lines, byte for byte";
     const std::size_t searchBytes = caller.received.size();
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
-    caller.send("m");
-    ASSERT_TRUE(caller.waitFor("Return to Test Board\r\n\r\n" + cyan + " Your choice: "));
-    caller.drain(0.1);
-    caller.send("0\r");
+    ASSERT_TRUE(plays(caller, {{" ", "[M]  - Zandroft MAIN MENU"},
+                               {"m", "Return to Test Board\r\n\r\n" + cyan + " Your choice: "},
+                               listMenuAnswer("0\r", "")}));
     EXPECT_EQ(door.waitForExit(), 0);
     caller.drain(0.2);
     ::close(pair[0]);

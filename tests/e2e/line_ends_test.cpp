@@ -4,11 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "dialogue.h"
 #include "door_process.h"
 #include "node_fixture.h"
 
@@ -45,24 +44,16 @@ TEST(LineEnds, LinuxConfigurationDropFileAndListAreSearchedAsDosOnes) {
                              "            [ 0] - Return to Linux Board\r\n\r\n Your choice: ";
     EXPECT_NE(caller.received.find(menu), std::string::npos) << visible(caller.received);
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the menu flushes what came early
-    caller.send("1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("k");
-    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
-    caller.received.clear();
-    caller.send("apple\r");
-    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {listMenuAnswer("1\r", "[M]  - Zandroft MAIN MENU"),
+                               {"k", "Key Word to search for: "},
+                               {"apple\r", "[SPACE BAR] for menu"}}));
     EXPECT_EQ(caller.received, "apple\r\n\r\nBOARD LIST\r\n\r\n\r\n212-555-0001  Apple Core    NY\r\n"
                                "503-555-0003  apple tree    OR\r\n\r\n  End of search - [SPACE BAR] for menu")
         << visible(caller.received);
 
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("m");
-    ASSERT_TRUE(caller.waitFor("Return to Linux Board\r\n\r\n Your choice: ")) << visible(caller.received);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    caller.send("0\r");
+    ASSERT_TRUE(plays(caller, {{" ", "[M]  - Zandroft MAIN MENU"},
+                               {"m", "Return to Linux Board\r\n\r\n Your choice: "},
+                               listMenuAnswer("0\r", "")}));
     EXPECT_EQ(door.waitForExit(), 0);
     close(pair[0]);
 }

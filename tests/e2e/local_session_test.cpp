@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "dialogue.h"
 #include "node_fixture.h"
 #include "tmux_session.h"
 
@@ -53,53 +54,32 @@ TEST_F(LocalSession, MenusSearchesPagingAndLeaving) {
     EXPECT_NE(screen.find("Security:  30"), std::string::npos) << screen;
 
     // Area code: two pages answered C and N, then the end message.
-    tty.type("1");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor("[A]  - Search by Area Code.")) << tty.capture();
-    tty.type("a");
-    ASSERT_TRUE(tty.waitFor("AREA CODE to search for: ")) << tty.capture();
-    tty.type("212");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
+    ASSERT_TRUE(plays(tty, {{"1\r", "[A]  - Search by Area Code."},
+                            {"a", "AREA CODE to search for: "},
+                            {"212\r", " [C]ontinue, [S]top, [N]onstop: "}}));
     EXPECT_NE(tty.capture().find("Board 19"), std::string::npos) << tty.capture();
     EXPECT_EQ(tty.capture().find("Board 20"), std::string::npos) << tty.capture();
-    tty.type("c");
-    ASSERT_TRUE(tty.waitFor("Board 40")) << tty.capture();
-    tty.type("n");
-    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    ASSERT_TRUE(plays(tty, {{"c", "Board 40"}, {"n", "  End of search - [SPACE BAR] for menu"}}));
     EXPECT_NE(tty.capture().find("Board 50"), std::string::npos);
-    tty.type(" ");
 
     // State without a match.
-    ASSERT_TRUE(tty.waitFor("[S]  - Search by State.")) << tty.capture();
-    tty.type("s");
-    ASSERT_TRUE(tty.waitFor("STATE NAME to search for: ")) << tty.capture();
-    tty.type("tx");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor("  No matches found - [SPACE BAR] for menu")) << tty.capture();
-    tty.type(" ");
+    ASSERT_TRUE(plays(tty, {{" ", "[S]  - Search by State."},
+                            {"s", "STATE NAME to search for: "},
+                            {"tx\r", "  No matches found - [SPACE BAR] for menu"}}));
 
     // Key word, stopped at the paging prompt... nonstop stays on for the rest of the run, so
     // the stop is shown by a state search with a match instead.
-    ASSERT_TRUE(tty.waitFor("[K]  - Search by Key word.")) << tty.capture();
-    tty.type("k");
-    ASSERT_TRUE(tty.waitFor("Key Word to search for: ")) << tty.capture();
-    tty.type("bay modem");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    ASSERT_TRUE(plays(tty, {{" ", "[K]  - Search by Key word."},
+                            {"k", "Key Word to search for: "},
+                            {"bay modem\r", "  End of search - [SPACE BAR] for menu"}}));
     EXPECT_NE(tty.capture().find("415-555-0100  Bay Modem Works"), std::string::npos);
-    tty.type(" ");
 
     // M back to the list menu; the missing list; 0 to leave.
-    ASSERT_TRUE(tty.waitFor("[M]  - Zandroft MAIN MENU")) << tty.capture();
-    tty.type("m");
-    ASSERT_TRUE(tty.waitFor("[ 2] - Missing")) << tty.capture();
-    tty.type("2");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor("Sorry ... that file is unavailable - please tell the SYSOP.")) << tty.capture();
-    ASSERT_TRUE(tty.waitFor("[ 0] - Return to Test Board")) << tty.capture();
-    tty.type("0");
-    tty.press("Enter");
+    ASSERT_TRUE(plays(tty, {{" ", "[M]  - Zandroft MAIN MENU"},
+                            {"m", "[ 2] - Missing"},
+                            {"2\r", "Sorry ... that file is unavailable - please tell the SYSOP."},
+                            {"", "[ 0] - Return to Test Board"},
+                            {"0\r", ""}}));
     EXPECT_EQ(tty.waitForExit(), 0);
     EXPECT_NE(tty.capture().find("  Returning to main menu."), std::string::npos) << tty.capture();
     EXPECT_NE(tty.capture().find("LOCAL MODE entered at "), std::string::npos) << "status rows stay in view";
@@ -109,23 +89,14 @@ TEST_F(LocalSession, MenusSearchesPagingAndLeaving) {
 TEST_F(LocalSession, PagingPromptAnsweredStopEndsTheSearch) {
     TmuxSession tty(node.path, environment());
     ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
-    tty.type("1");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor("[K]  - Search by Key word.")) << tty.capture();
-    tty.type("k");
-    ASSERT_TRUE(tty.waitFor("Key Word to search for: ")) << tty.capture();
-    tty.type("board");
-    tty.press("Enter");
-    ASSERT_TRUE(tty.waitFor(" [C]ontinue, [S]top, [N]onstop: ")) << tty.capture();
-    tty.type("s");
-    ASSERT_TRUE(tty.waitFor("  End of search - [SPACE BAR] for menu")) << tty.capture();
+    ASSERT_TRUE(plays(tty, {{"1\r", "[K]  - Search by Key word."},
+                            {"k", "Key Word to search for: "},
+                            {"board\r", " [C]ontinue, [S]top, [N]onstop: "},
+                            {"s", "  End of search - [SPACE BAR] for menu"}}));
     EXPECT_NE(tty.capture().find("Board 19"), std::string::npos) << tty.capture();
     EXPECT_EQ(tty.capture().find("Board 20"), std::string::npos) << "no line after the stop";
-    tty.type(" ");
-    ASSERT_TRUE(tty.waitFor("[M]  - Zandroft MAIN MENU")) << tty.capture();
-    tty.type("m");
-    ASSERT_TRUE(tty.waitFor(" Your choice: ")) << tty.capture();
-    tty.press("Enter");  // the empty answer leads back to the BBS
+    // The empty answer to the list menu leads back to the BBS.
+    ASSERT_TRUE(plays(tty, {{" ", "[M]  - Zandroft MAIN MENU"}, {"m", " Your choice: "}, {"\r", ""}}));
     EXPECT_EQ(tty.waitForExit(), 0);
     EXPECT_EQ(tty.modesAfter(), tty.modesBefore());
 }

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "dialogue.h"
 #include "door_process.h"
 #include "node_fixture.h"
 
@@ -215,18 +216,12 @@ TEST_F(RemoteSession, StdioOnASocketPair) {
     ASSERT_GE(caller.fd, 0);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
     EXPECT_EQ(caller.received.substr(0, 21), "\f" + cyan + " Welcome, ");
-    caller.received.clear();
     // Telnet's Enter is CR NUL: the NUL must not become the next answer.
-    answerListMenu(caller, std::string("1\r\0", 3));
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("k");
-    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
-    caller.received.clear();
-    caller.send(std::string("modem\r\0", 7));
-    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {listMenuAnswer(std::string("1\r\0", 3), "[M]  - Zandroft MAIN MENU"),
+                               {"k", "Key Word to search for: "},
+                               {std::string("modem\r\0", 7), "[SPACE BAR] for menu"}}));
     EXPECT_EQ(caller.received.substr(0, 7), "modem" + crLf) << visible(caller.received);
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    ASSERT_TRUE(plays(caller, {{" ", "[M]  - Zandroft MAIN MENU"}}));
     leaveFromModeMenu(caller);
     EXPECT_EQ(door->waitForExit(), 0);
     close(caller.fd);
@@ -239,17 +234,11 @@ TEST_F(RemoteSession, EnterSentAsCrLfLeavesNothingForTheNextAnswer) {
     std::optional<DoorProcess> door;
     CallerEnd caller(startOnStdio(door));
     ASSERT_GE(caller.fd, 0);
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    answerListMenu(caller, "1\r\n");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("a");
-    ASSERT_TRUE(caller.waitFor("AREA CODE to search for: ")) << visible(caller.received);
-    caller.received.clear();
-    caller.send("12\r\n");
-    ASSERT_TRUE(caller.waitFor("AREA CODE to search for: ")) << visible(caller.received);
-    caller.received.clear();
-    caller.send("\r\n");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {{"", " Your choice: "},
+                               listMenuAnswer("1\r\n", "[M]  - Zandroft MAIN MENU"),
+                               {"a", "AREA CODE to search for: "},
+                               {"12\r\n", "AREA CODE to search for: "},
+                               {"\r\n", "[M]  - Zandroft MAIN MENU"}}));
     EXPECT_EQ(caller.received.substr(0, 2), crLf) << "the bare Enter is echoed as one line end";
     leaveFromModeMenu(caller);
     EXPECT_EQ(door->waitForExit(), 0);
@@ -318,26 +307,15 @@ TEST_P(HangUps, EndTheSessionInOrderAtOnce) {
     const int flagsBefore = line.doorFd >= 0 ? fcntl(line.doorFd, F_GETFL) : 0;
     DoorProcess door(node.path, environment(c.on == CallerOn::ptyDevice ? line.pty.slaveName : "stdio"), line.doorFd);
     CallerEnd caller(line.callerFd);
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    answerListMenu(caller, "1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU"));
+    ASSERT_TRUE(plays(caller, {{"", " Your choice: "}, listMenuAnswer("1\r", "[M]  - Zandroft MAIN MENU")}));
     switch (c.at) {
         case HangUpAt::longSearch:
-            caller.send("k");
-            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
-            caller.send("board\r");
             // The caller stops reading: the line fills and the door waits in a full batch's write.
-            ASSERT_TRUE(caller.waitFor("Board 0100"));
+            ASSERT_TRUE(plays(caller, {{"k", "Key Word to search for: "}, {"board\r", "Board 0100"}}));
             break;
-        case HangUpAt::prompt:
-            caller.send("a");
-            ASSERT_TRUE(caller.waitFor("AREA CODE to search for: "));
-            break;
+        case HangUpAt::prompt: ASSERT_TRUE(plays(caller, {{"a", "AREA CODE to search for: "}})); break;
         case HangUpAt::pagingPrompt:
-            caller.send("k");
-            ASSERT_TRUE(caller.waitFor("Key Word to search for: "));
-            caller.send("board\r");
-            ASSERT_TRUE(caller.waitFor("[N]onstop: "));
+            ASSERT_TRUE(plays(caller, {{"k", "Key Word to search for: "}, {"board\r", "[N]onstop: "}}));
             break;
         case HangUpAt::closingLines:
             leaveFromModeMenu(caller);
@@ -427,11 +405,9 @@ TEST_F(RemoteSession, AnAnswerStopsAtItsCapOnTheRealLine) {
     std::optional<DoorProcess> door;
     CallerEnd caller(startOnStdio(door));
     ASSERT_GE(caller.fd, 0);
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    answerListMenu(caller, "1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("k");
-    ASSERT_TRUE(caller.waitFor("Key Word to search for: ")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {{"", " Your choice: "},
+                               listMenuAnswer("1\r", "[M]  - Zandroft MAIN MENU"),
+                               {"k", "Key Word to search for: "}}));
     caller.received.clear();
     caller.send(typed + "\bZ\r");
     ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received.substr(0, 200));

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <thread>
 
+#include "dialogue.h"
 #include "door_process.h"
 #include "fakes/shell.h"
 #include "node_fixture.h"
@@ -97,25 +98,16 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     CallerEnd& caller = *door.caller;
 
     door.answerListMenu("1\r");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("a");
-    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
-    caller.send("212\r");
-    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("k");
-    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
-    caller.send("nothing\r");
-    ASSERT_TRUE(caller.waitFor("No matches found")) << visible(caller.received);
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
-    caller.send("s");
-    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
-    caller.send("ny\r");
-    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
-    caller.send(" ");
-    ASSERT_TRUE(caller.waitFor("[M]  - Zandroft MAIN MENU")) << visible(caller.received);
+    ASSERT_TRUE(plays(caller, {{"", "[M]  - Zandroft MAIN MENU"},
+                               {"a", "search for: "},
+                               {"212\r", "[SPACE BAR] for menu"},
+                               {" ", "[M]  - Zandroft MAIN MENU"},
+                               {"k", "search for: "},
+                               {"nothing\r", "No matches found"},
+                               {" ", "[M]  - Zandroft MAIN MENU"},
+                               {"s", "search for: "},
+                               {"ny\r", "[SPACE BAR] for menu"},
+                               {" ", "[M]  - Zandroft MAIN MENU"}}));
     caller.send("m");
     door.answerListMenu("0\r");
     ASSERT_EQ(door.process->waitForExit(), 0);

@@ -15,8 +15,9 @@
 
 class TempDir {
 public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "zandroft-test-XXXXXX").string();
+    // `prefix` names the directory, so that one left behind by a killed run says whose it is.
+    explicit TempDir(std::string_view prefix = "zandroft-test") {
+        std::string pattern = (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr)
             throw std::filesystem::filesystem_error("mkdtemp", std::error_code(errno, std::generic_category()));
         root_ = pattern;

@@ -25,7 +25,7 @@
 #include "fuzz_dir.h"
 #include "records/door.h"
 #include "search/list_scan.h"
-#include "text/letter_case.h"
+#include "ascii/letter_case.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -233,6 +234,25 @@ TEST_F(DosPathTest, AScanLooksUpBetweenNamesAndEndsWhenTheLookUpThrows) {
                                      }),
                  Interrupted);
     EXPECT_EQ(before, 5) << "no name read after the look-up threw";
+}
+
+TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
+    TempDir scratch;
+    scratch.write("zandroft.cfg");
+    scratch.write(".door.sys");
+    scratch.write("DOOR.SYS");
+    scratch.write("door.sys");
+    scratch.dir("CALLINFO.BBS");
+    ScopedCwd cwd(scratch.root());
+    struct Case {
+        const char* pattern;
+        std::int16_t count;
+    };
+    const Case cases[] = {
+        {"ZANDROFT.CFG", 1}, {"DOOR.SYS", 2},  {"CALLINFO.BBS", 1}, {"*.SYS", 3},
+        {"*.*", 5},          {"NONE.CFG", 0},  {"NODIR\\*.*", 0},   {".\\Zandroft.Cfg", 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(countMatchingFiles(c.pattern), c.count) << c.pattern;
 }
 
 TEST_F(DosPathTest, NothingIsFoundInAMissingDirectoryOrForAnEmptyName) {

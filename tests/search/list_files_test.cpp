@@ -38,42 +38,6 @@ protected:
     TestDoor test;
 };
 
-TEST(CountMatchingFiles, CountsHiddenFilesDirectoriesAndEveryCaseVariant) {
-    TempDir scratch;
-    scratch.write("zandroft.cfg");
-    scratch.write(".door.sys");
-    scratch.write("DOOR.SYS");
-    scratch.write("door.sys");
-    scratch.dir("CALLINFO.BBS");
-    ScopedCwd cwd(scratch.root());
-    struct Case {
-        const char* pattern;
-        std::int16_t count;
-    };
-    const Case cases[] = {
-        {"ZANDROFT.CFG", 1}, {"DOOR.SYS", 2},  {"CALLINFO.BBS", 1}, {"*.SYS", 3},
-        {"*.*", 5},          {"NONE.CFG", 0},  {"NODIR\\*.*", 0},   {".\\Zandroft.Cfg", 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(countMatchingFiles(c.pattern), c.count) << c.pattern;
-}
-
-TEST(UpperCaseInPlace, ChangesOnlyTheLettersAToZ) {
-    struct Case {
-        std::string in, out;
-    };
-    const Case cases[] = {
-        {"modem bbs", "MODEM BBS"},
-        {"MiXeD 123", "MIXED 123"},
-        {"@[`{az", "@[`{AZ"},  // the bytes around both letter ranges stay
-        {"\x81\x84\xa4\xe1z", "\x81\x84\xa4\xe1Z"},
-        {"", ""},
-    };
-    for (Case c : cases) {
-        upperCaseInPlace(c.in);
-        EXPECT_EQ(c.in, c.out);
-    }
-}
-
 TEST_F(ListFilesTest, AWildcardResolvesToTheByteOrderFirstMatchForGood) {
     list("bbs2.txt", "second\r\n");
     list("bbs1.txt", "lower\r\n");

@@ -11,6 +11,7 @@
 
 #include "fakes/fake_host.h"
 #include "fakes/scoped_env.h"
+#include "fakes/seeded_random.h"
 #include "fakes/temp_dir.h"
 #include "text/text_file.h"
 
@@ -394,11 +395,7 @@ TEST_F(ListScan, BlockEndsChangeNothingThatIsShown) {
 // Small lists drawn at random, read in small blocks, every mode and column: the scan shows what
 // the line-by-line reading shows.
 TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
-    std::uint32_t seed = 2024;
-    auto next = [&seed](std::uint32_t below) {
-        seed = seed * 1103515245u + 12345u;
-        return ((seed >> 16) & 0x7fff) % below;
-    };
+    SeededRandom random(2024);
     const std::string alphabet("aAbB2 13\r\n\r\n\0", 13);
     const std::vector<std::string> marks = {"", "b", "13"};
     const std::vector<Request> requests = {
@@ -409,14 +406,13 @@ TEST_F(ListScan, RandomListsShowWhatALineByLineReadingShows) {
     const std::string path = dir_.path("TEST.LST");
     int matched = 0;
     for (int round = 0; round < 1000; ++round) {
-        std::string list(next(200), ' ');
-        for (char& c : list) c = next(40) == 0 ? '\x1a' : alphabet[next(static_cast<std::uint32_t>(alphabet.size()))];
+        const std::string list = random.text(random.below(200), alphabet, '\x1a', 40);
         writeList(list);
-        const Request& r = requests[next(static_cast<std::uint32_t>(requests.size()))];
-        const std::string mark = marks[next(static_cast<std::uint32_t>(marks.size()))];
-        const auto headerLines = static_cast<std::int16_t>(next(3));
-        const auto areaAt = static_cast<std::int16_t>(1 + next(4));
-        const auto stateAt = static_cast<std::int16_t>(1 + next(5));
+        const Request& r = requests[random.below(requests.size())];
+        const std::string mark = marks[random.below(marks.size())];
+        const auto headerLines = static_cast<std::int16_t>(random.below(3));
+        const auto areaAt = static_cast<std::int16_t>(1 + random.below(4));
+        const auto stateAt = static_cast<std::int16_t>(1 + random.below(5));
         for (std::size_t block : {1, 3, 16}) {
             for (const Session& session : sessions) {
                 std::string shown;

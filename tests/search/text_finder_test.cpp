@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "fakes/seeded_random.h"
+
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
@@ -72,21 +74,15 @@ TEST(TextFinder, ExactlyTheWordWhenLettersAreNotFolded) {
 // Any text, word and starting point: the same answer as upper-casing a copy and searching it.
 TEST(TextFinder, AgreesWithAnUpperCasedCopyEverywhere) {
     const std::string alphabet = "aAqQuU @`[{\x82\x90\xe1\xc1.";
-    std::uint32_t seed = 12345;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7fff;
-    };
+    SeededRandom random(12345);
     int found = 0;
     for (int round = 0; round < 20000; ++round) {
-        std::string text(next() % 90, ' ');
-        for (char& c : text) c = alphabet[next() % alphabet.size()];
-        std::string word(1 + next() % 4, ' ');
+        const std::string text = random.text(random.below(90), alphabet);
+        std::string word = random.text(1 + random.below(4), alphabet);
         for (char& c : word) {
-            c = alphabet[next() % alphabet.size()];
             if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
         }
-        const std::size_t from = next() % (text.size() + 2);
+        const std::size_t from = random.below(text.size() + 2);
         const std::size_t expected = reference(text, word, from);
         if (expected != npos) ++found;
         ASSERT_EQ(TextFinder(word).find(text, from), expected)

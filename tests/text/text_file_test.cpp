@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fakes/seeded_random.h"
 #include "fakes/temp_dir.h"
 #include "records/door_error.h"
 #include "records/input_watch.h"
@@ -164,17 +165,9 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
         "ends with CR\r",
     };
     // Mixed bytes drawn at random, with the line-shaping bytes often.
-    std::uint32_t seed = 99;
-    auto next = [&seed] {
-        seed = seed * 1103515245u + 12345u;
-        return (seed >> 16) & 0x7fff;
-    };
-    const std::string alphabet = "ab\r\n\r\n\0\x1a"s;
-    for (int i = 0; i < 200; ++i) {
-        std::string bytes(next() % 60, ' ');
-        for (char& c : bytes) c = next() % 20 == 0 ? '\x1a' : alphabet[next() % (alphabet.size() - 1)];
-        files.push_back(bytes);
-    }
+    SeededRandom random(99);
+    const std::string alphabet = "ab\r\n\r\n\0"s;
+    for (int i = 0; i < 200; ++i) files.push_back(random.text(random.below(60), alphabet, '\x1a', 20));
     TempDir dir;
     for (std::size_t f = 0; f < files.size(); ++f) {
         const std::string path = dir.write("RUNS.TXT", files[f]);
