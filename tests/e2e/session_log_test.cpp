@@ -117,17 +117,17 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     const std::string list = node.path + "/boards.txt";
     const std::regex expected[] = {
         std::regex("Zandroft 4\\.02 started in " + node.path),
-        std::regex("configuration ZANDROFT\\.CFG read, 2 list\\(s\\)"),
-        std::regex("session start: DOOR\\.SYS read, caller \"ANNE TESTER\", remote on COM1 \\(stdio\\), port speed "
+        std::regex("configuration " + node.path + "/ZANDROFT\\.CFG read, 2 list\\(s\\)"),
+        std::regex("session start: " + node.path + "/DOOR\\.SYS read, caller \"ANNE TESTER\", remote on COM1 \\(stdio\\), port speed "
                    "\"19200\", speed 2400, 60 minutes left \\(authorized until \\d\\d:\\d\\d\\), page length 23, "
                    "colour on"),
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), area code \"212\": 2 matching line\\(s\\) in "
-                   "\\d+\\.\\d{3} s"),
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\) "
-                   "in \\d+\\.\\d{3} s"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), area code \"212\": 2 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
         // The two letters as searched, without the blank that ties them to a word's start.
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), state \"NY\": 2 matching line\\(s\\) in "
-                   "\\d+\\.\\d{3} s"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), state \"NY\": 2 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
         std::regex("way out: the caller left"),
         std::regex("exit, status 0"),
     };
@@ -155,14 +155,19 @@ std::string withNode(std::string text, const NodeFixture& node) {
     return text;
 }
 
+// Each {seconds} of `wanted` stands for a time such as 0.012; the rest is matched as written.
 bool sameEvent(const std::string& logged, const std::string& wanted) {
-    const std::size_t at = wanted.find("{seconds}");
-    if (at == std::string::npos) return logged == wanted;
-    static const std::regex seconds(R"(\d+\.\d{3})");
-    const std::size_t tail = wanted.size() - at - 9;
-    return logged.size() > at + tail && logged.compare(0, at, wanted, 0, at) == 0 &&
-           logged.compare(logged.size() - tail, tail, wanted, at + 9, tail) == 0 &&
-           std::regex_match(logged.substr(at, logged.size() - tail - at), seconds);
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    std::string pattern;
+    std::size_t from = 0;
+    for (std::size_t at = wanted.find("{seconds}"); ; at = wanted.find("{seconds}", from)) {
+        pattern += std::regex_replace(wanted.substr(from, at == std::string::npos ? std::string::npos : at - from),
+                                      special, "\\$&");
+        if (at == std::string::npos) break;
+        pattern += R"(\d+\.\d{3})";
+        from = at + 9;
+    }
+    return std::regex_match(logged, std::regex(pattern));
 }
 
 std::vector<std::string> noEnvironment(const NodeFixture&) { return {}; }
@@ -192,8 +197,8 @@ void atThePagingPrompt(StdioDoor& door) {
 }
 
 const std::string searchCutShort =
-    "search of list 1 \"Boards\" ({node}/boards.txt), area code \"212\": 22 matching line(s) in {seconds} s, cut "
-    "short";
+    "search of list 1 \"Boards\" ({node}/boards.txt), area code \"212\": 22 matching line(s), {seconds} s reading, "
+    "{seconds} s waiting for the caller, cut short";
 
 std::string todayStamp() {
     const std::time_t now = std::time(nullptr);
@@ -252,20 +257,20 @@ TEST_P(FailureLog, NamesWhatFailedThenTheExit) {
 
 const FailureCase failureCases[] = {
     {"ConfigurationMissing", [](const NodeFixture& n) { n.remove("ZANDROFT.CFG"); }, noEnvironment, nothing,
-     {"way out: start-up failed, configuration file missing: ZANDROFT.CFG: no file of that name in the current "
-      "directory"}},
+     {"way out: start-up failed, configuration file missing: no ZANDROFT.CFG in {node}; ZANDROFT_CFG can name a "
+      "configuration file elsewhere"}},
     {"ListPathInTheWrongFormat",
      [](const NodeFixture& n) { n.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=\\LISTS\\"})); },
      noEnvironment, nothing,
      {"way out: start-up failed, configuration file in wrong format: LISTPATH=\\LISTS\\ on line 2 of "
-      "ZANDROFT.CFG: not a drive, a colon and a backslash"}},
+      "{node}/ZANDROFT.CFG: not a drive, a colon and a backslash"}},
     {"DropFileMissing", [](const NodeFixture& n) { n.remove("DOOR.SYS"); }, noEnvironment, nothing,
-     {"way out: start-up failed, drop file missing: neither DOOR.SYS nor CALLINFO.BBS in the current directory"}},
+     {"way out: start-up failed, drop file missing: neither DOOR.SYS nor CALLINFO.BBS in {node}"}},
     {"OverflowInTheConfiguration",
      [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"HEADERLINES=99999"}))); },
      noEnvironment, nothing,
-     {"way out: error 6 (overflow): HEADERLINES=99999 on line 11 of ZANDROFT.CFG: the value does not fit -32768 "
-      "to 32767"}},
+     {"way out: error 6 (overflow): HEADERLINES=99999 on line 11 of {node}/ZANDROFT.CFG: the value does not fit "
+      "-32768 to 32767"}},
     {"OverflowInTheDropFile", [](const NodeFixture& n) { n.write("DOOR.SYS", remoteDoorSys("99999")); },
      noEnvironment, nothing,
      {"way out: error 6 (overflow): line 3 of DOOR.SYS, \"99999\": the value does not fit its field"}},
