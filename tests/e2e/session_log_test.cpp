@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -135,6 +136,43 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     for (std::size_t i = 0; i < log.size(); ++i) EXPECT_TRUE(std::regex_match(log[i], expected[i])) << log[i];
     // Nothing of the log reaches the caller.
     EXPECT_EQ(caller.received.find("way out"), std::string::npos) << visible(caller.received);
+}
+
+// The caller's waits at the paging prompts are logged apart from the time the search spent
+// reading, so a slow list cannot hide behind a caller who reads slowly.
+TEST(SessionLog, ASearchLogsItsReadingApartFromTheCallersWaits) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    std::string text = crlf({"BOARD LIST", "---"});
+    for (int i = 0; i < 60; ++i) text += "212-555-" + std::to_string(1000 + i) + "  Board    NY\r\n";
+    node.write("boards.txt", text);
+    StdioDoor door(node);
+    CallerEnd& caller = *door.caller;
+    door.answerListMenu("1\r");
+    ASSERT_TRUE(plays(caller, {{"", "[M]  - Zandroft MAIN MENU"}, {"a", "search for: "}, {"212\r", "[N]onstop: "}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    caller.received.clear();
+    caller.send("c");
+    ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    caller.send("n");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("MAIN MENU"));
+    caller.send("m");
+    door.answerListMenu("0\r");
+    ASSERT_EQ(door.process->waitForExit(), 0);
+
+    static const std::regex search(R"(search of .*: 60 matching line\(s\), (\d+\.\d{3}) s reading, (\d+\.\d{3}) s waiting for the caller)");
+    const std::vector<std::string> log = events(readWholeFile(node.path + "/door.log"));
+    std::smatch times;
+    const auto logged = std::find_if(log.begin(), log.end(), [&](const std::string& line) { return std::regex_match(line, times, search); });
+    ASSERT_NE(logged, log.end()) << joined(log);
+    std::regex_match(*logged, times, search);
+    EXPECT_LT(std::stod(times[1].str()), 0.5) << *logged;
+    EXPECT_GE(std::stod(times[2].str()), 1.4) << *logged;
+    EXPECT_LT(std::stod(times[2].str()), 5.0) << *logged;
 }
 
 // Everything a failure case may change: the node's files, the environment, and what the caller
@@ -281,6 +319,19 @@ const FailureCase failureCases[] = {
          door.answerListMenu("0\r");
      },
      {"list 2 \"Gone\" unavailable: nothing matches C:\\GONE.TXT ({node}/GONE.TXT)", "way out: the caller left"}},
+    // A folder that cannot be read is named with the system's reason (here a file where the
+    // folder should be, which holds for root as well).
+    {"ListFolderCannotBeRead",
+     [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"LISTNAME=Deep", "LISTFILE=BOARDS.TXT\\A.TXT"}))); },
+     noEnvironment,
+     [](StdioDoor& door) {
+         door.answerListMenu("3\r");
+         door.caller->waitFor("unavailable");
+         door.answerListMenu("0\r");
+     },
+     {"list 3 \"Deep\" unavailable: nothing matches C:\\BOARDS.TXT\\A.TXT ({node}/boards.txt/A.TXT): the folder "
+      "cannot be read: {node}/boards.txt: Not a directory",
+      "way out: the caller left"}},
     {"ListFailsToOpen",
      [](const NodeFixture& n) {
          n.remove("boards.txt");
