@@ -38,8 +38,8 @@ need = if [ -s $(1)/missing-$(2) ]; then cmake $(1) >/dev/null && \
 $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DZANDROFT_FUZZ=ON -DZANDROFT_TESTS=OFF -DZANDROFT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Each fuzz target over its seed corpus, then every test, then every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# A look that the tests' packages are there, each fuzz target over its seed corpus, then every
+# test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-packages test-fuzz test-plain test-asan
 
 test-packages: $(BUILD)/CMakeCache.txt
