@@ -180,14 +180,22 @@ void LinuxSerialKit::pump() {
 
 // The descriptor's own hang-up, asked without waiting: a closed socket, a pty whose other side
 // went, a pipe whose reader went. On a read side of its own, what the caller sent before going
-// is read first, as comCharWaiting does.
+// is read first, as comCharWaiting does. A socket whose caller has shut only its sending side
+// (a client that quits while the door still writes) has ended too: what it sent is taken in
+// now, so that a long search without key reads sees the end.
 bool LinuxSerialKit::lineHungUp() {
-    const bool ownReadSide = line_->readFd() != line_->writeFd() && !inputEnded_;
-    pollfd fds[2] = {{line_->writeFd(), 0, 0}, {line_->readFd(), 0, 0}};
+    const bool oneDescriptor = line_->readFd() == line_->writeFd();
+    const bool ownReadSide = !oneDescriptor && !inputEnded_;
+    const short readEnd = inputEnded_ ? 0 : POLLRDHUP;
+    pollfd fds[2] = {{line_->writeFd(), oneDescriptor ? readEnd : short{0}, 0}, {line_->readFd(), readEnd, 0}};
     if (::poll(fds, ownReadSide ? 2 : 1, 0) <= 0) return false;
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
-    return ownReadSide && (fds[1].revents & (POLLHUP | POLLERR)) != 0 && (fds[1].revents & POLLIN) == 0 &&
-           received_.empty();
+    const short readSide = oneDescriptor ? fds[0].revents : ownReadSide ? fds[1].revents : short{0};
+    if ((readSide & POLLRDHUP) != 0) {
+        pump();
+        return inputEnded_ && received_.empty();
+    }
+    return ownReadSide && (readSide & (POLLHUP | POLLERR)) != 0 && (readSide & POLLIN) == 0 && received_.empty();
 }
 
 void LinuxSerialKit::comCheckCarrier() {

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -120,6 +121,23 @@ TEST_P(EveryLine, CarrierCheckSeesAHangUpWithoutReading) {
     EXPECT_TRUE(line.kit->takeCarrierLoss());
     EXPECT_EQ(line.kit->comCharWaiting(), 0);
     EXPECT_TRUE(line.kit->takeCarrierLoss()) << "the line stays lost";
+}
+
+// A client that quits shuts its side of the socket while the door still writes: the look during a
+// long search without key reads sees the end, after the keys sent before it have been read.
+TEST_F(KitTest, ASocketWhoseCallerStoppedSendingHasHungUp) {
+    CallerLine line(LineKind::socketStdio);
+    line.open();
+    line.type("k");
+    ASSERT_EQ(::shutdown(line.toKit, SHUT_WR), 0);
+    pollfd p{line.kit->waitHandle(), POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 2000), 1);
+    line.kit->comCheckCarrier();
+    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "the key sent before the end comes first";
+    EXPECT_EQ(line.kit->comCharWaiting(), 1);
+    EXPECT_EQ(line.kit->comReadChar(), 'k');
+    line.kit->comCheckCarrier();
+    EXPECT_TRUE(line.kit->takeCarrierLoss());
 }
 
 TEST_P(EveryLine, HangUpFoundWhileSending) {
