@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <string>
 
-// A local session is the sysop at the console: no port is opened.
-enum class Connection { remote, local };
+// A local session is the sysop at the console: no port is opened. A host line is a caller the
+// host hands over on a line of its own (a socket or a device), which no port number names.
+enum class Connection { remote, local, hostLine };
 
 struct CallerSession {
     std::string fullName;
@@ -23,4 +24,10 @@ struct CallerSession {
     // authorizedUntil was worked out from minutesLeft: an HH:MM with no day, so the time check
     // counts minutesLeft on the steady clock from the door's start instead.
     bool authorizedUntilComputed = false;
+    // What a DOOR32.SYS says of the host and the line, for the log and the check.
+    std::int32_t commType = 0;    // 0 local, 1 serial, 2 telnet
+    std::int32_t commHandle = 0;  // the host's descriptor for the caller, -1 for none
+    std::string bbsSoftware;
+    std::string alias;
+    std::string node;
 };

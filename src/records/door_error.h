@@ -18,6 +18,7 @@ struct DoorError {
 namespace errorCode {
 inline constexpr std::int16_t illegalArgument = 5;
 inline constexpr std::int16_t overflow = 6;
+inline constexpr std::int16_t typeMismatch = 13;
 inline constexpr std::int16_t outOfMemory = 7;
 inline constexpr std::int16_t outOfStringSpace = 14;
 inline constexpr std::int16_t fileNotFound = 53;
@@ -38,6 +39,7 @@ constexpr std::string_view errorMeaning(std::int16_t code) {
     switch (code) {
         case errorCode::illegalArgument: return "argument out of range";
         case errorCode::overflow: return "overflow";
+        case errorCode::typeMismatch: return "type mismatch";
         case errorCode::outOfMemory: return "out of memory";
         case errorCode::outOfStringSpace: return "out of space for text";
         case errorCode::fileNotFound: return "file not found";

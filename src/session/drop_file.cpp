@@ -27,10 +27,13 @@ public:
         for (std::string& slot : slots_) {
             if (file.atEnd()) break;
             file.readTextLine(slot);
+            ++count_;
         }
         file.close();  // closed before anything is mapped
     }
     const std::string& text(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
+    int count() const { return count_; }
+    const std::string& name() const { return name_; }
     void read(int n, std::string& field) const { field = text(n); }
     void read(int n, std::int32_t& field) const { field = number(n, toInt32); }
     void read(int n, std::int16_t& field) const { field = number(n, toInt16); }
@@ -47,6 +50,7 @@ private:
         }
     }
     std::string name_;
+    int count_ = 0;
     std::array<std::string, maxDropLines> slots_;
 };
 
@@ -121,6 +125,52 @@ void normalise(CallerSession& caller) {
     if (contains(caller.graphicsMode, "RIP")) caller.graphicsMode = "COLOR";
 }
 
+// DOOR32.SYS is a format of this century, which hosts write in full: a short file or a field
+// that is not a number is a fault of the host, told rather than read as 0.
+constexpr int door32LineCount = 11;
+// It has no page length: the rows above the status rows, as a DOOR.SYS caller usually has.
+constexpr std::int32_t door32PageLength = 23;
+
+// Blanks around an optional sign and at least one digit.
+bool isWholeNumber(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    text = text.substr(first, text.find_last_not_of(" \t") - first + 1);
+    if (text.front() == '-' || text.front() == '+') text.remove_prefix(1);
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+std::int32_t door32Number(const DropLines& lines, int n) {
+    if (!isWholeNumber(lines.text(n)))
+        throw DoorError{errorCode::typeMismatch, "line " + std::to_string(n) + " of " + lines.name() + ", \"" +
+                                                     lines.text(n) + "\": not a whole number"};
+    std::int32_t value = 0;
+    lines.read(n, value);
+    return value;
+}
+
+// Line by line, so that of two faulty lines the earlier is the one reported.
+void fillDoor32(const DropLines& lines, CallerSession& caller) {
+    if (lines.count() < door32LineCount)
+        throw DoorError{errorCode::inputPastEnd, "line " + std::to_string(lines.count() + 1) + " of " + lines.name() +
+                                                     ": the file ends there, and it has " +
+                                                     std::to_string(door32LineCount) + " lines"};
+    caller.commType = door32Number(lines, 1);
+    caller.commHandle = door32Number(lines, 2);
+    caller.baudRate = lines.text(3);
+    caller.bbsSoftware = lines.text(4);
+    caller.fullName = lines.text(6);
+    caller.alias = lines.text(7);
+    caller.securityLevel = door32Number(lines, 8);
+    caller.minutesLeft = door32Number(lines, 9);
+    caller.graphicsModeInFile = lines.text(10);
+    caller.graphicsMode = door32Number(lines, 10) >= 1 ? "COLOR" : "MONO";  // 0 is plain ASCII
+    caller.node = lines.text(11);
+    caller.pageLength = door32PageLength;
+    // A serial line or a socket is the host's own, not a port the door opens by its number.
+    caller.connectionType = caller.commType == 0 ? Connection::local : Connection::hostLine;
+}
+
 std::string twoDigits(std::int64_t value) {
     return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
 }
@@ -155,6 +205,7 @@ void setColourFields(TerminalState& term, bool colour) {
 std::string chooseDropFile() {
     if (countMatchingFiles("DOOR.SYS") != 0) return "DOOR.SYS";
     if (countMatchingFiles("CALLINFO.BBS") != 0) return "CALLINFO.BBS";
+    if (countMatchingFiles(door32FileName) != 0) return std::string(door32FileName);
     return {};
 }
 
@@ -163,15 +214,19 @@ void readDropFile(Door& door, const std::string& dropFileName) {
 
     // Filled aside and stored at the end, so a number that overflows leaves the records as they were.
     CallerSession caller;
-    const DropLayout* lastRead = nullptr;
-    for (const DropLayout& layout : dropLayouts) {
-        if (!contains(dropFileName, layout.nameMark)) continue;
-        fill(lines, layout, caller);
-        lastRead = &layout;
+    if (dropFileName == door32FileName) {
+        fillDoor32(lines, caller);
+    } else {
+        const DropLayout* lastRead = nullptr;
+        for (const DropLayout& layout : dropLayouts) {
+            if (!contains(dropFileName, layout.nameMark)) continue;
+            fill(lines, layout, caller);
+            lastRead = &layout;
+        }
+        caller.graphicsModeInFile = caller.graphicsMode;
+        normalise(caller);
+        caller.connectionType = connectionOf(lines, lastRead);
     }
-    caller.graphicsModeInFile = caller.graphicsMode;
-    normalise(caller);
-    caller.connectionType = connectionOf(lines, lastRead);
     if (caller.authorizedUntil.empty()) {
         caller.authorizedUntil = authorizedUntilFrom(door.host.clock.now(), caller.minutesLeft);
         caller.authorizedUntilComputed = true;

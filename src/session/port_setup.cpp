@@ -140,6 +140,11 @@ void openSession(Door& door) {
 
     if (door.caller.connectionType == Connection::local) {
         door.term.commPort = 0;
+    } else if (door.caller.connectionType == Connection::hostLine) {
+        door.term.commPort = 0;
+        throw PortOpenFailed{"comm type " + std::to_string(door.caller.commType) + ", handle " +
+                             std::to_string(door.caller.commHandle) + " of " + door.dropFileName +
+                             ": no line the door can reach is set up for it"};
     } else {
         std::int32_t speed = portSpeedNumber(door);
         const std::int16_t fossil = door.config.useFossil ? 1 : 0;

@@ -290,6 +290,25 @@ TEST_F(OpenSession, ANegativePortIsRefused) {
     EXPECT_EQ(t.door.term.commPort, 0);
 }
 
+// A line the host keeps (a DOOR32.SYS serial line or socket) is not a port the door opens by
+// number: until a setting names it, the session is refused, saying what the file gave.
+TEST_F(OpenSession, AHostLineWithNothingToReachItIsRefused) {
+    setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}});
+    t.door.dropFileName = "DOOR32.SYS";
+    t.door.caller.connectionType = Connection::hostLine;
+    t.door.caller.commType = 2;
+    t.door.caller.commHandle = 16;
+    try {
+        openSession(t.door);
+        ADD_FAILURE() << "a host line was opened as a port";
+    } catch (const PortOpenFailed& failure) {
+        EXPECT_EQ(failure.message, "comm type 2, handle 16 of DOOR32.SYS: no line the door can reach is set up for it");
+    }
+    EXPECT_EQ(t.serial.openCalls, 0);
+    EXPECT_EQ(t.door.term.commPort, 0);
+    EXPECT_FALSE(t.door.carrierHandlerArmed);
+}
+
 TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
     setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}});
     t.door.console.write("left over from before");
