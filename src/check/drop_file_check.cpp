@@ -23,7 +23,25 @@ std::string whyChosen(const std::string& name) {
     if (name == "DOOR.SYS")
         return countMatchingFiles("CALLINFO.BBS") != 0 ? "DOOR.SYS, read before the CALLINFO.BBS that is here too"
                                                         : "DOOR.SYS";
-    return "CALLINFO.BBS, since there is no DOOR.SYS";
+    if (name == "CALLINFO.BBS") return "CALLINFO.BBS, since there is no DOOR.SYS";
+    return name + ", since there is neither DOOR.SYS nor CALLINFO.BBS";
+}
+
+std::string connectionText(const CallerSession& caller) {
+    switch (caller.connectionType) {
+        case Connection::local: return "local: the sysop at the console, no port";
+        case Connection::remote: return "remote: a caller on a serial line";
+        case Connection::hostLine: break;
+    }
+    return "remote on the host's own line: nothing here reaches it, so the door reports a failed port set-up";
+}
+
+// What only DOOR32.SYS says: the host, the caller's handle and the line.
+void showDoor32(const CallerSession& caller, Report& report) {
+    report.field("host", caller.bbsSoftware.empty() ? "(none)" : quoted(caller.bbsSoftware, 40));
+    report.field("handle", caller.alias.empty() ? "(none)" : quoted(caller.alias, 40));
+    report.field("node", caller.node.empty() ? "(none)" : quoted(caller.node));
+    report.field("comm type", std::to_string(caller.commType) + ", handle " + std::to_string(caller.commHandle));
 }
 
 struct DropFileLines {
@@ -49,13 +67,13 @@ void showCaller(const Door& door, Report& report) {
     const CallerSession& caller = door.caller;
     report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
     report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
-    report.field("connection", caller.connectionType == Connection::local ? "local: the sysop at the console, no port"
-                                                                       : "remote: a caller on a serial line");
+    report.field("connection", connectionText(caller));
+    if (door.dropFileName == door32FileName) showDoor32(caller, report);
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
     report.field("speed", "connect " + (caller.baudRate.empty() ? std::string("(none)") : quoted(caller.baudRate)) +
                               ", port " + (caller.portSpeed.empty() ? std::string("(none)") : quoted(caller.portSpeed)));
-    // DOOR.SYS gives no time of its own; CALLINFO.BBS may, on line 34.
-    const std::string source = door.dropFileName == "DOOR.SYS"
+    // DOOR.SYS and DOOR32.SYS give no time of their own; CALLINFO.BBS may, on line 34.
+    const std::string source = door.dropFileName != "CALLINFO.BBS"
                                    ? " (counted from now)"
                                    : " (line 34, or counted from now when it is empty)";
     report.field("time", std::to_string(caller.minutesLeft) + " minutes left: authorized until " +

@@ -287,4 +287,29 @@ TEST(DropFileReport, ShowsTheGraphicsLineAsWrittenAndTheColourItGives) {
     }
 }
 
+// A node with only a DOOR32.SYS: the check reads it as the door does and shows what only it says.
+TEST(DropFileReport, ReadsADoor32SysAsTheDoorDoes) {
+    const struct {
+        const char* commType;
+        std::vector<std::string> shown;
+        int status;
+    } cases[] = {
+        {"0", {"DOOR32.SYS, since there is neither DOOR.SYS nor CALLINFO.BBS", "local: the sysop at the console",
+               "\"Synchronet 3.22\"", "\"maryann\"", "0, handle -1", "23 lines",
+               "graphics \"1\" in the file: colour on"}, 0},
+        {"2", {"remote on the host's own line"}, 1},
+        {"x", {"drop file unreadable: error 13 (type mismatch): line 1 of DOOR32.SYS"}, 1},
+    };
+    for (const auto& c : cases) {
+        Node node;
+        node.dropFile.clear();
+        node.dir.write("door32.sys", std::string(c.commType) +
+                                         "\n-1\n38400\nSynchronet 3.22\n7\nMary Ann Smith\nmaryann\n50\n60\n1\n3\n");
+        const CheckRun run = node.run();
+        for (const std::string& text : c.shown)
+            EXPECT_NE(run.out.find(text), std::string::npos) << c.commType << ": " << text << "\n" << run.out;
+        EXPECT_EQ(run.status, c.status) << c.commType << ":\n" << run.out;
+    }
+}
+
 }  // namespace
