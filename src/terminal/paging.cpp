@@ -16,11 +16,6 @@ namespace {
 
 constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
 
-std::string dateText(const LocalTime& now) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
-    return text;
-}
 
 // HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
 // the day stays in the day whose date was compared.
@@ -41,6 +36,14 @@ bool minutesLeftUsed(Door& door) {
 }
 
 }  // namespace
+
+std::string stampDateText(const LocalTime& now) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
+    return text;
+}
+
+bool stampIsOfToday(std::string_view stamp, const LocalTime& now) { return stamp.substr(0, 8) == stampDateText(now); }
 
 void countLine(Door& door) {
     TerminalState& term = door.term;
@@ -81,7 +84,7 @@ void checkTime(Door& door) {
     const std::string& stamp = door.caller.authorizedUntil;
     const LocalTime now = door.host.clock.now();
     // One reading for both halves, so a line end at midnight cannot mix two days.
-    if (std::string_view(stamp).substr(0, 8) != dateText(now)) return;
+    if (!stampIsOfToday(stamp, now)) return;
     const std::string_view expiryTime = stamp.size() >= 10 ? std::string_view(stamp).substr(9) : std::string_view{};
     if (hourMinuteText(now) >= expiryTime) door.term.timeExpired = true;
 }

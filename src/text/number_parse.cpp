@@ -146,3 +146,18 @@ Int toNearest(double value) {
 
 std::int16_t toInt16(double value) { return toNearest<std::int16_t>(value); }
 std::int32_t toInt32(double value) { return toNearest<std::int32_t>(value); }
+
+bool holdsNumber(std::string_view text) {
+    NumberCursor in(text);
+    char c = in.peek();
+    if (c == '&') return true;
+    if (c == '+' || c == '-') {
+        in.advance();
+        c = in.peek();
+    }
+    if (c == '.') {
+        in.advance();
+        c = in.peek();
+    }
+    return isDigit(c);
+}
