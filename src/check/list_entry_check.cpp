@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ascii/letter_case.h"
+#include "check/byte_order_mark.h"
 #include "check/column_report.h"
 #include "check/file_kind.h"
 #include "check/line_ends_text.h"
@@ -199,6 +200,8 @@ void checkListEntry(Door& door, int number, Report& report) {
 
     std::unique_ptr<TextFile> file = openForSurvey(hostPath, report);
     if (!file) return;
+    if (startsWithByteOrderMark(hostPath))
+        report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
     ListSurvey survey;
     try {
         survey = surveyList(*file, entry);

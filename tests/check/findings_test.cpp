@@ -278,6 +278,13 @@ const std::vector<Row> rows = {
      "NOTE", {"menu line wider than the screen", "LISTNAME= of entry 1", "119 columns"}, 0},
     {"a byte-order mark before the configuration", [](Node& n) { n.config.insert(n.config.begin(), "\xEF\xBB\xBF; node 1"); },
      "NOTE", {"byte-order mark", "EF BB BF", "the door skips it"}, 0},
+    {"a byte-order mark before the drop file", [](Node& n) {
+         n.dropFile = localCallInfo("");
+         n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0];
+         n.dropFileName = "CALLINFO.BBS";
+     }, "NOTE", {"byte-order mark", "the door skips it"}, 0},
+    {"a byte-order mark before a list", [](Node& n) { n.list[0] = "\xEF\xBB\xBF" + n.list[0]; },
+     "NOTE", {"byte-order mark", "the door skips it"}, 0},
     {"list does not resolve: a folder that cannot be read", [](Node& n) {
          n.unprivileged = true;
          std::filesystem::create_directories(n.path("lists"));
