@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check_run.h"
+#include "fakes/call_info_lines.h"
 #include "fakes/temp_dir.h"
 
 namespace {
@@ -50,21 +51,6 @@ std::vector<std::string> goodConfig() {
 std::vector<std::string> localDoorSys() {
     return {"COM0:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "ALICE SMITH", "Town", "555", "555", "pw",
             "10",    "1",     "01/01/99", "3600", "60", "GR", "24"};
-}
-
-// A local CALLINFO.BBS whose line 34 stamps the end of the caller's time.
-std::vector<std::string> localCallInfo(const std::string& stamp) {
-    std::vector<std::string> lines(34);
-    lines[0] = "ALICE SMITH";
-    lines[1] = "38400";
-    lines[3] = "10";
-    lines[4] = "60";
-    lines[5] = "COLOR";
-    lines[22] = "24";
-    lines[26] = "8";
-    lines[27] = "LOCAL";
-    lines[33] = stamp;
-    return lines;
 }
 
 // A correct node; each row changes one thing.
@@ -259,11 +245,13 @@ const std::vector<Row> rows = {
      "NOTE", {"drop file of an unknown length", "DOOR.SYS has 10 lines", "fewer than the 21",
               "lines 11 to 21 are read as empty"}, 0, {"time never checked"}},
     {"a time stamp of another day", [](Node& n) {
-         n.dropFile = localCallInfo("05/08/89 13:44");
+         CallInfoCaller caller;
+         caller.stamp = "05/08/89 13:44";
+         n.dropFile = callInfoLines(caller);
          n.dropFileName = "CALLINFO.BBS";
      }, "NOTE", {"time stamp of another day", "line 34 \"05/08/89 13:44\"", "never this one"}, 0},
     {"a CALLINFO.BBS without a stamp", [](Node& n) {
-         n.dropFile = localCallInfo("");
+         n.dropFile = callInfoLines({});
          n.dropFileName = "CALLINFO.BBS";
      }, "", {}, 0},
     {"a port that WCPORTID overrides", [](Node& n) {
@@ -279,7 +267,7 @@ const std::vector<Row> rows = {
     {"a byte-order mark before the configuration", [](Node& n) { n.config.insert(n.config.begin(), "\xEF\xBB\xBF; node 1"); },
      "NOTE", {"byte-order mark", "EF BB BF", "the door skips it"}, 0},
     {"a byte-order mark before the drop file", [](Node& n) {
-         n.dropFile = localCallInfo("");
+         n.dropFile = callInfoLines({});
          n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0];
          n.dropFileName = "CALLINFO.BBS";
      }, "NOTE", {"byte-order mark", "the door skips it"}, 0},
