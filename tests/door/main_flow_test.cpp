@@ -32,6 +32,12 @@ std::string localDoorSys(const std::string& pageLength = "0", const std::string&
                  "", "3600", minutesLeft, "GR", pageLength});
 }
 
+int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
 class MainFlow : public NodeDir {
 protected:
     void SetUp() override {
@@ -53,6 +59,16 @@ protected:
             return -1;
         }
     }
+    // Runs a session to its first question; the log's notice stands once on the local screen, below
+    // the welcome lines, and never reaches the caller. Gives the screen for more checks.
+    std::string screenWithLogNotice(TestDoor& t, const std::string& notice) {
+        EXPECT_EQ(run(t, ""), -1);
+        const std::string screen = t.screen();
+        EXPECT_EQ(count(screen, notice), 1) << screen;
+        EXPECT_LT(screen.find("Welcome"), screen.find(notice));
+        EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
+        return screen;
+    }
 };
 
 std::string joinedLog(const TestDoor& t) {
@@ -61,11 +77,6 @@ std::string joinedLog(const TestDoor& t) {
     return all;
 }
 
-int count(const std::string& text, const std::string& part) {
-    int n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
 
 TEST_F(MainFlow, FirstListMenuStandsBelowTheWelcomeAndLaterOnesOnAClearedScreen) {
     TestDoor t;
@@ -390,12 +401,8 @@ TEST_F(MainFlow, ALogThatWouldNotOpenIsToldOnceOnTheLocalScreen) {
     // Below the welcome lines, where it stays in view until the first list is chosen.
     TestDoor t;
     t.door.logFailure = failure;
-    EXPECT_EQ(run(t, ""), -1);
-    const std::string screen = t.screen();
-    EXPECT_EQ(count(screen, notice), 1) << screen;
-    EXPECT_LT(screen.find("Welcome"), screen.find(notice));
+    const std::string screen = screenWithLogNotice(t, notice);
     EXPECT_LT(screen.find(notice), screen.find(" Which list would you like to search:"));
-    EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
 
     // A session that ends at start-up shows it with its own notice, before the closing line.
     std::remove("DOOR.SYS");
@@ -452,11 +459,7 @@ TEST_F(MainFlow, ALogThatStoppedTakingLinesIsToldOnceOnTheLocalScreen) {
     const std::string notice = " Unable to write the log (ZANDROFT_LOG) " + failure;
     TestDoor t;
     t.log.failure = failure;
-    EXPECT_EQ(run(t, ""), -1);
-    const std::string screen = t.screen();
-    EXPECT_EQ(count(screen, notice), 1) << screen;
-    EXPECT_LT(screen.find("Welcome"), screen.find(notice));
-    EXPECT_EQ(t.serial.sent.find("ZANDROFT_LOG"), std::string::npos) << "never sent to the caller";
+    screenWithLogNotice(t, notice);
 }
 
 }  // namespace
