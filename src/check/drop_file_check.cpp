@@ -65,7 +65,7 @@ std::string timeText(const Door& door) {
     const CallerSession& caller = door.caller;
     const std::string minutes = std::to_string(caller.minutesLeft) + " minutes left";
     if (!caller.authorizedUntilComputed)
-        return minutes + "; line 34 stamps the end " + quoted(caller.authorizedUntil) + ", which the door uses";
+        return minutes + "; the end is the stamp on line 34, " + quoted(caller.authorizedUntil);
     const std::string why = door.dropFileName == "DOOR.SYS" ? "DOOR.SYS gives no stamp" : "line 34 is empty";
     return minutes + ", counted from the door's start (" + why + "): until " + caller.authorizedUntil;
 }
