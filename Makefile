@@ -2,6 +2,7 @@
 BUILD       ?= build
 ASAN_BUILD  ?= build-asan
 BENCH_BUILD ?= build-bench
+RELEASE_BUILD ?= build-release
 FUZZ_BUILD  ?= build-fuzz
 FUZZ_SECONDS ?= 60
 PREFIX      ?= /usr/local
@@ -9,7 +10,7 @@ JOBS        ?= $(shell nproc)
 
 FUZZ_TARGETS := $(patsubst tests/fuzz/%.cpp,%,$(wildcard tests/fuzz/*_fuzz.cpp))
 
-.PHONY: all test test-plain test-asan test-fuzz test-arm test-arm64 test-armhf fuzz fuzz-build demo bench install clean
+.PHONY: all test test-packages test-plain test-asan test-fuzz test-arm test-arm64 test-armhf fuzz fuzz-build demo bench install clean
 
 all: $(BUILD)/CMakeCache.txt
 	cmake --build $(BUILD) -j $(JOBS)
@@ -23,18 +24,32 @@ $(ASAN_BUILD)/CMakeCache.txt:
 $(BENCH_BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BENCH_BUILD) -DZANDROFT_BENCH=ON -DZANDROFT_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
 
+# What make install lays down: an optimised build of the two programs alone, stripped on the way.
+$(RELEASE_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(RELEASE_BUILD) -DZANDROFT_TESTS=OFF -DZANDROFT_BENCH=OFF -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+
+# A build made without a package that tests or benchmarks need leaves them out and names the
+# package in its missing-<part>: configure again, as the package may have come since, and where it
+# is still missing, show that line and fail rather than pass having run nothing.
+need = if [ -s $(1)/missing-$(2) ]; then cmake $(1) >/dev/null && \
+	if [ -s $(1)/missing-$(2) ]; then cat $(1)/missing-$(2); exit 1; fi; fi
+
 # The fuzz targets need clang and libFuzzer, so they have a build of their own.
 $(FUZZ_BUILD)/CMakeCache.txt:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DZANDROFT_FUZZ=ON -DZANDROFT_TESTS=OFF -DZANDROFT_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-# Each fuzz target over its seed corpus, then every test, then every test again under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
-test: test-fuzz test-plain test-asan
+# A look that the tests' packages are there, each fuzz target over its seed corpus, then every
+# test, then every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-packages test-fuzz test-plain test-asan
 
-test-plain: all
+test-packages: $(BUILD)/CMakeCache.txt
+	@$(call need,$(BUILD),test)
+
+test-plain: test-packages all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: $(ASAN_BUILD)/CMakeCache.txt
+	@$(call need,$(ASAN_BUILD),test)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
@@ -81,6 +96,7 @@ $(CROSS_ARCHES:%=build-%/CMakeCache.txt): build-%/CMakeCache.txt:
 	cmake -S . -B build-$* -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/$(triple_$*).cmake -DZANDROFT_BENCH=OFF
 
 $(CROSS_ARCHES:%=test-%): test-%: build-%/CMakeCache.txt
+	@$(call need,build-$*,test)
 	sh cmake/qemu_binfmt.sh $(qemu_$*)
 	cmake --build build-$* -j $(JOBS)
 	cd build-$* && ctest --output-on-failure -j $(JOBS)
@@ -89,12 +105,14 @@ demo: all
 	cd examples/node && ZANDROFT_DRIVE_C="$(CURDIR)/examples" ../../$(BUILD)/zandroft
 
 bench: $(BENCH_BUILD)/CMakeCache.txt
+	@$(call need,$(BENCH_BUILD),bench)
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	$(BENCH_BUILD)/zandroft_bench
 	$(BENCH_BUILD)/zandroft_caller_bench
 
-install: all
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix $(PREFIX)
+install: $(RELEASE_BUILD)/CMakeCache.txt
+	cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install $(RELEASE_BUILD) --prefix $(PREFIX) --strip
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(CROSS_ARCHES:%=build-%)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(RELEASE_BUILD) $(FUZZ_BUILD) $(CROSS_ARCHES:%=build-%)

@@ -2,13 +2,14 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
-#include <system_error>
+#include <string_view>
 
 #include "comm/linux_serial_kit.h"
 #include "door/main_flow.h"
+#include "host/absolute_path.h"
 #include "host/log_file.h"
 #include "host/signals.h"
 #include "host/system_clock.h"
@@ -35,9 +36,31 @@ void reportLineCounts(const SerialKit& kit) {
 // this array first, once every library is mapped.
 __attribute__((section(".preinit_array"), used)) void (*const installSignalsFirst)() = signals::install;
 
+// What `zandroft --help` prints: the door takes no arguments, so this says how a host runs it.
+constexpr std::string_view helpText =
+    "Usage: zandroft [--help | --version]\n"
+    "A BBS door: a host starts it with no arguments in a node directory that holds ZANDROFT.CFG\n"
+    "(or names one with ZANDROFT_CFG) and the caller's DOOR.SYS or CALLINFO.BBS. Any other\n"
+    "argument is ignored. The host settings and the log (ZANDROFT_LOG) are described in zandroft(1).\n";
+
+// --help and --version are answered without a session; every other argument is left alone,
+// since a host may add its own.
+std::optional<std::string> answerToAsking(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        if (argument == "--help") return std::string(helpText);
+        if (argument == "--version") return std::string(productName) + " " + std::string(productVersion) + "\n";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (const std::optional<std::string> answer = answerToAsking(argc, argv)) {
+        std::fputs(answer->c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     const bool stdioCaller = callerOnStdio();
     const bool headless = stdioCaller || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
     SystemClock clock;
@@ -46,9 +69,7 @@ int main() {
     const std::string logPath = logFileSetting(systemEnvironment());
     LogOpening logOpening = logPath.empty() ? LogOpening{} : openLogFile(logPath);
     EventLog& log = logOpening.log ? *logOpening.log : noEventLog();
-    std::error_code noDirectory;
-    log.writeLine(std::string(productName) + " " + std::string(productVersion) + " started in " +
-                  std::filesystem::current_path(noDirectory).string());
+    log.writeLine(std::string(productName) + " " + std::string(productVersion) + " started in " + currentDirectory());
     Door door{Host{clock, tty, tty, *kit, log, systemEnvironment()}};
     door.logFailure = logOpening.failure;
     const int status = runDoor(door);

@@ -102,7 +102,7 @@ bool checkConfiguration(Door& door, Report& report) {
     // Told while reading, reported below the settings they leave out.
     std::vector<std::string> ignoredLines;
     std::vector<std::string> notNumbers;
-    const bool byteOrderMark = startsWithByteOrderMark(hostPath);
+    bool byteOrderMark = false;
     try {
         TextFile file(hostPath);
         readConfiguration(
@@ -114,6 +114,7 @@ bool checkConfiguration(Door& door, Report& report) {
                 notNumbers.push_back("line " + std::to_string(lineNumber) + " " + quoted(text) +
                                      ": the value is not a number, and the door reads it as 0");
             });
+        byteOrderMark = file.startedWithByteOrderMark();
     } catch (const DoorError& error) {
         report.finding(FindingKind::problem, "configuration unreadable",
                        describeError(error) + " while reading " + absoluteText(hostPath) +

@@ -36,6 +36,7 @@ struct CountedLines {
     std::uint64_t count = 0;
     LineEndCounts ends;
     std::vector<std::string> read;  // the lines the door reads, as it reads them
+    bool byteOrderMark = false;
 };
 
 // The file's lines counted with the door's line reader.
@@ -50,6 +51,7 @@ CountedLines countLines(const std::string& hostPath) {
         ++lines.count;
     }
     lines.ends = file.lineEnds();
+    lines.byteOrderMark = file.startedWithByteOrderMark();
     return lines;
 }
 
@@ -167,7 +169,7 @@ bool checkDropFile(Door& door, Report& report) {
         return false;
     }
     if (fifo) report.finding(FindingKind::note, "drop file is a FIFO", std::string(fifoReadText));
-    if (startsWithByteOrderMark(hostPath))
+    if (lines.byteOrderMark)
         report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
     if (!fifo && lines.count == 0)
         report.finding(FindingKind::note, "drop file empty",

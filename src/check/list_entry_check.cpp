@@ -200,8 +200,6 @@ void checkListEntry(Door& door, int number, Report& report) {
 
     std::unique_ptr<TextFile> file = openForSurvey(hostPath, report);
     if (!file) return;
-    if (startsWithByteOrderMark(hostPath))
-        report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
     ListSurvey survey;
     try {
         survey = surveyList(*file, entry);
@@ -211,6 +209,8 @@ void checkListEntry(Door& door, int number, Report& report) {
                            "; the door reports the error and ends the session");
         return;
     }
+    if (file->startedWithByteOrderMark())
+        report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
     report.field("lines", std::to_string(survey.lines));
     report.field("line ends", lineEndsText(survey.lineEnds));
     showHeader(entry, survey, report);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "host/absolute_path.h"
 #include "host/config_location.h"
 #include "records/clock.h"
 #include "records/console_view.h"
@@ -39,8 +40,7 @@ enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt
 int endWithoutKeyboard(Door& door, const std::string& why) {
     const std::string note = "a local session with no keyboard ends at once: " + why +
                              "; a caller on a port needs WCPORTID set and a drop file that does not make the session local";
-    logEvent(door, "way out: " + note);
-    door.host.view.noteWithoutScreen(note);
+    logWayOut(door, note);
     return endSession(door);
 }
 
@@ -49,7 +49,13 @@ int endWithoutKeyboard(Door& door, const std::string& why) {
 std::optional<int> checkSysopTerminal(Door& door) {
     if (std::string type = door.host.view.fallbackType(); !type.empty())
         logEvent(door, door.host.view.fallbackReason() + ": the local screen uses " + type);
+    // Told once, in the log and, after the session, on standard error.
+    if (std::string shortfall = door.host.view.sizeShortfall(); !shortfall.empty()) {
+        logEvent(door, shortfall);
+        door.host.view.noteAfterSession(shortfall);
+    }
     if (std::string failure = door.host.view.failure(); !failure.empty()) {
+        // The console has said so on standard error already, as it gave up.
         logEvent(door, "way out: " + failure + "; the session ends at once");
         return endSession(door);
     }
@@ -62,22 +68,28 @@ std::optional<int> startUp(Door& door) {
     const ConfigLocation configFile = locateConfigFile(door.host.env);
     if (!configFile.found) {
         door.startup.failure = StartupFailure::configMissing;
-        door.startup.detail = (configFile.fromSetting ? "ZANDROFT_CFG=" : "") + configFile.hostPath + ": " +
-                              configFile.missingReason;
+        // The screen keeps its one line; the sysop reading the log or standard error learns where
+        // the door looked and how to point it elsewhere.
+        door.startup.detail = configFile.fromSetting
+                                  ? "ZANDROFT_CFG=" + configFile.hostPath + ": " + configFile.missingReason
+                                  : "no " + std::string(configFileName) + " in " + currentDirectory() +
+                                        "; ZANDROFT_CFG can name a configuration file elsewhere";
         return reportFatal(door);
     }
+    // Absolute, so that every line of the log that names it says which file it means.
+    const std::string configPath = absoluteHostPath(configFile.hostPath);
     {
-        TextFile file(configFile.hostPath, inputWatch(door));
-        readConfiguration(file, door.config, door.startup, configFile.hostPath);
+        TextFile file(configPath, inputWatch(door));
+        readConfiguration(file, door.config, door.startup, configPath);
     }
     if (door.startup.failure == StartupFailure::configBadFormat) return reportFatal(door);
-    logEvent(door, "configuration " + configFile.hostPath + " read, " + std::to_string(door.config.listCount) +
+    logEvent(door, "configuration " + configPath + " read, " + std::to_string(door.config.listCount) +
                        " list(s)");
 
     door.dropFileName = chooseDropFile();
     if (door.dropFileName.empty()) {
         door.startup.failure = StartupFailure::dropFileMissing;
-        door.startup.detail = "neither DOOR.SYS nor CALLINFO.BBS in the current directory";
+        door.startup.detail = "neither DOOR.SYS nor CALLINFO.BBS in " + currentDirectory();
         return reportFatal(door);
     }
     readDropFile(door, door.dropFileName);
@@ -193,7 +205,7 @@ int runSession(Door& door) {
 
 // A device that would not open: one line naming it and the reason, then the orderly exit.
 int onPortOpenFailed(Door& door, const std::string& message) {
-    logEvent(door, "way out: the port would not open: " + message);
+    logWayOut(door, "the port would not open: " + message);
     door.term.commPort = 0;
     localNotice(door, message);
     return endSession(door);
@@ -214,7 +226,7 @@ int runDoor(Door& door) {
     } catch (const CallerIdle&) {
         status = onCallerIdle(door);
     } catch (const SessionInterrupted&) {
-        logEvent(door, "way out: signal " + interruptName(door));
+        logWayOut(door, "signal " + interruptName(door));
         status = endSession(door);
     } catch (const PortOpenFailed& failure) {
         status = onPortOpenFailed(door, failure.message);

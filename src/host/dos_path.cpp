@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -237,7 +239,10 @@ MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t descri
     FirstNames first(described);
     {
         DirHandle dir = openDirectory(directory);
-        if (!dir) return {};
+        if (!dir) {
+            found.unreadFolder = (directory.empty() ? std::string(".") : directory) + ": " + std::strerror(errno);
+            return found;
+        }
         while (const dirent* entry = ::readdir(dir.get())) {
             if (betweenNames) betweenNames();
             const std::string_view name = entry->d_name;

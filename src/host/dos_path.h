@@ -34,6 +34,9 @@ using BetweenNames = std::function<void()>;
 struct MatchingEntries {
     std::size_t count = 0;
     std::vector<DirEntry> first;
+    // The folder that could not be read and the system's reason ("/srv/lists: Permission
+    // denied"); empty when it was read.
+    std::string unreadFolder;
 };
 MatchingEntries scanMatchingEntries(std::string_view pattern, std::size_t described,
                                     const BetweenNames& betweenNames = {});

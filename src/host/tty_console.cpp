@@ -176,10 +176,14 @@ struct TtyConsole::Impl {
     std::string usedInstead;  // the fallback terminal type drawn with, if any
     std::string whyInstead;   // why the terminal's own type was not
     std::string failure;      // why curses could not start on a terminal that is there
+    std::string heldNotes;    // lines for standard error, written once the terminal is back
+    int startRows = 0;        // the terminal's size as curses started
+    int startCols = 0;
 
     void start(const std::vector<std::string>& fallbackTypes);
     bool openTerminal(const std::vector<std::string>& fallbackTypes);
     bool stderrIsCallersLine() const;
+    bool stderrIsTheScreen() const;
     void setUpColours();
     short pairFor(int fg, int bg) const;
     void putCell(int row, int col, const Cell& cell) const;
@@ -222,6 +226,8 @@ void TtyConsole::Impl::start(const std::vector<std::string>& fallbackTypes) {
     emit(clear_screen);
     clearok(curscr, TRUE);
     active = true;
+    startRows = LINES;
+    startCols = COLS;
     lastDrawn = &shown;
     inputOpen = true;
     if (std::get_terminate() != terminateWithTerminalBack) {
@@ -355,6 +361,12 @@ bool TtyConsole::Impl::stderrIsCallersLine() const {
     return false;
 }
 
+// The local screen is drawn on standard output.
+bool TtyConsole::Impl::stderrIsTheScreen() const {
+    struct stat err {};
+    return fstat(STDERR_FILENO, &err) != 0 || sameFile(err, STDOUT_FILENO);
+}
+
 TtyConsole::TtyConsole(bool headless, bool callerOnStdio, const std::vector<std::string>& fallbackTypes)
     : impl_(std::make_unique<Impl>()) {
     impl_->callerOnStdio = callerOnStdio;
@@ -433,13 +445,30 @@ std::string TtyConsole::fallbackReason() const { return impl_->whyInstead; }
 
 std::string TtyConsole::failure() const { return impl_->failure; }
 
-void TtyConsole::noteWithoutScreen(std::string_view text) {
-    if (impl_->active || impl_->stderrIsCallersLine()) return;
+std::string TtyConsole::sizeShortfall() const {
+    if (!impl_->active || (impl_->startRows >= Console::rows && impl_->startCols >= Console::cols)) return {};
+    return "the sysop's terminal is " + std::to_string(impl_->startCols) + " x " + std::to_string(impl_->startRows) +
+           ", smaller than the " + std::to_string(Console::cols) + " x " + std::to_string(Console::rows) +
+           " of the local screen: only its top left part is shown";
+}
+
+void TtyConsole::noteForSysop(std::string_view text) {
+    if (impl_->stderrIsCallersLine() || (impl_->active && impl_->stderrIsTheScreen())) return;
     writeAll(STDERR_FILENO, "zandroft: " + std::string(text) + "\n");
+}
+
+void TtyConsole::noteAfterSession(std::string_view text) {
+    if (impl_->stderrIsCallersLine()) return;
+    const std::string line = "zandroft: " + std::string(text) + "\n";
+    // A line written now to the terminal of the screen would land in the middle of the screen.
+    if (impl_->active && impl_->stderrIsTheScreen()) impl_->heldNotes += line;
+    else writeAll(STDERR_FILENO, line);
 }
 
 void TtyConsole::restore() {
     if (!impl_->active) return;
     impl_->active = false;
     impl_->finish();
+    writeAll(STDERR_FILENO, impl_->heldNotes);
+    impl_->heldNotes.clear();
 }

@@ -37,9 +37,12 @@ public:
     std::string fallbackType() const override;
     std::string fallbackReason() const override;
     std::string failure() const override;
-    void noteWithoutScreen(std::string_view text) override;
+    std::string sizeShortfall() const override;
+    void noteForSysop(std::string_view text) override;
+    void noteAfterSession(std::string_view text) override;
 
-    // Gives the terminal back as found, the last screen left in view; safe to call twice.
+    // Gives the terminal back as found, the last screen left in view, then writes the notes held
+    // for the sysop; safe to call twice.
     void restore();
 
 private:

@@ -24,7 +24,13 @@ public:
     // Why the sysop's terminal is there but cannot be drawn on (no terminal type that the
     // system knows and can draw with); empty otherwise. Such a session ends at once.
     virtual std::string failure() const { return {}; }
-    // A notice for the sysop where no local screen shows it: on standard error, unless that is
-    // the caller's line. Nothing happens while the screen is drawn.
-    virtual void noteWithoutScreen(std::string_view) {}
+    // Why the sysop's terminal cannot show the whole 80 x 25 screen, as it was when the door
+    // started (its size in words); empty when it can, or when nothing is drawn.
+    virtual std::string sizeShortfall() const { return {}; }
+    // One line for the sysop on standard error, where that is neither the caller's line nor the
+    // terminal the local screen is drawn on (the screen says it there).
+    virtual void noteForSysop(std::string_view) {}
+    // One line on standard error unless that is the caller's line; on the terminal of the local
+    // screen it is held until the terminal is given back, below the last screen.
+    virtual void noteAfterSession(std::string_view) {}
 };

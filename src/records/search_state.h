@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -11,5 +12,8 @@ struct SearchState {
     std::string searchText;
     bool matchFound = false;
     std::int64_t matchingLines = 0;  // of the running search, for the log
+    // How long the running search has waited at paging prompts, for the log: the caller's
+    // time, apart from the time spent reading.
+    std::chrono::steady_clock::duration waitedForCaller{};
     bool listUnavailable = false;
 };

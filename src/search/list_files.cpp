@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/absolute_path.h"
 #include "host/dos_path.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -37,13 +38,16 @@ std::string listHostPath(const Door& door) { return resolveDosPath(listPattern(d
 void resolveListFile(Door& door) {
     // Only the first entry is wanted; a signal or a hang-up ends a scan of a huge folder or
     // against a huge pattern between two names.
-    const std::vector<DirEntry> entries =
-        scanMatchingEntries(listPattern(door), 1, [&door] { lookUp(door); }).first;
+    const MatchingEntries found = scanMatchingEntries(listPattern(door), 1, [&door] { lookUp(door); });
+    const std::vector<DirEntry>& entries = found.first;
     if (entries.empty()) {
         door.search.listUnavailable = true;
-        if (logKept(door))
-            logEvent(door, listInWords(door) + " unavailable: nothing matches " + listPattern(door) + " (" +
-                               resolveDosPath(listPattern(door)) + ")");
+        if (logKept(door)) {
+            std::string line = listInWords(door) + " unavailable: nothing matches " + listPattern(door) + " (" +
+                               absoluteHostPath(resolveDosPath(listPattern(door))) + ")";
+            if (!found.unreadFolder.empty()) line += ": the folder cannot be read: " + absoluteHostPath(found.unreadFolder);
+            logEvent(door, line);
+        }
         return;
     }
     // The name exactly as the directory gives it, blanks at its ends included: a Linux name may

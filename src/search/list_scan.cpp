@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/absolute_path.h"
 #include "records/clock.h"
 #include "records/door.h"
 #include "records/door_error.h"
@@ -196,14 +197,21 @@ std::string_view searchTextInWords(const SearchState& search) {
     return text;
 }
 
+std::string secondsText(std::chrono::steady_clock::duration time) {
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.3f", std::chrono::duration<double>(time).count());
+    return seconds;
+}
+
 // A search cut short by a hang-up, a signal or an error is logged too, before the way out.
 void logSearch(Door& door, std::chrono::steady_clock::duration took, bool cutShort) {
     const SearchState& search = door.search;
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.3f", std::chrono::duration<double>(took).count());
-    std::string line = "search of " + listInWords(door) + " (" + listHostPath(door) + "), " +
+    // A prompt cut short by a way out has not added its wait: the rest is the caller's.
+    const auto waited = std::min(search.waitedForCaller, took);
+    std::string line = "search of " + listInWords(door) + " (" + absoluteHostPath(listHostPath(door)) + "), " +
                        std::string(modeInWords(search.searchMode)) + " \"" + std::string(searchTextInWords(search)) +
-                       "\": " + std::to_string(search.matchingLines) + " matching line(s) in " + seconds + " s";
+                       "\": " + std::to_string(search.matchingLines) + " matching line(s), " + secondsText(took - waited) +
+                       " s reading, " + secondsText(waited) + " s waiting for the caller";
     if (cutShort) {
         line += ", cut short";
     } else if (door.term.stopRequested) {
@@ -239,6 +247,7 @@ SearchOutcome runSearch(Door& door) {
     if (!file) return SearchOutcome::openFailed;
     const auto started = door.host.clock.steadyNow();
     door.search.matchingLines = 0;
+    door.search.waitedForCaller = {};
     try {
         scanListFile(door, *file, door.config.lists[door.search.selectedList]);
     } catch (const DoorError& error) {

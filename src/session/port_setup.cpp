@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "comm/port_device.h"
+#include "host/absolute_path.h"
 #include "records/clock.h"
 #include "records/console_view.h"
 #include "records/door.h"
@@ -14,6 +15,7 @@
 #include "records/serial_kit.h"
 #include "records/startup_failure.h"
 #include "terminal/output.h"
+#include "terminal/paging.h"
 #include "text/number_parse.h"
 
 namespace {
@@ -71,20 +73,22 @@ std::string colourInWords(const Door& door) { return door.term.colourOn ? "colou
 
 // An empty or FIFO drop file leaves fields empty; "speed ," would read as a slip of the log.
 std::string orNone(const std::string& value) { return value.empty() ? "(none)" : value; }
+std::string quotedOrNone(const std::string& value) { return value.empty() ? "(none)" : "\"" + value + "\""; }
 
 // Who came, and on what line, for the log.
 void logSessionStart(Door& door) {
     const CallerSession& caller = door.caller;
-    std::string line = "session start: " + door.dropFileName + " read, caller \"" + caller.fullName + "\", ";
+    std::string line = "session start: " + absoluteHostPath(door.dropFileName) + " read, caller " +
+                       quotedOrNone(caller.fullName) + ", ";
     if (door.term.commPort > 0) {
-        line += "remote on " + portInWords(door, door.term.commPort) + ", port speed \"" + caller.portSpeed + "\"";
+        line += "remote on " + portInWords(door, door.term.commPort) + ", port speed " + quotedOrNone(caller.portSpeed);
     } else if (caller.connectionType == Connection::local) {
         line += "local";
     } else {
         line += "remote, but no port is named (WCPORTID, COMBASE): run as a local session";
     }
-    line += ", speed " + orNone(caller.baudRate) + ", " + std::to_string(caller.minutesLeft) +
-            " minutes left (authorized until " + orNone(caller.authorizedUntil) + "), page length " + std::to_string(caller.pageLength) + ", " + colourInWords(door);
+    line += ", speed " + orNone(caller.baudRate) + ", " + timeLeftInWords(door) + ", page length " +
+            std::to_string(caller.pageLength) + ", " + colourInWords(door);
     logEvent(door, line);
 }
 

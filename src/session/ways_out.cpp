@@ -87,22 +87,27 @@ std::optional<int> sendClosingLines(Door& door, Lines lines) {
 
 std::string_view startupFailureMessage(StartupFailure failure) { return wordsFor(failure).message; }
 
+void logWayOut(Door& door, std::string_view what) {
+    logEvent(door, "way out: " + std::string(what));
+    door.host.view.noteForSysop(what);
+}
+
 int reportFatal(Door& door) {
-    logEvent(door, "way out: start-up failed, " + fatalCause(door.startup));
+    logWayOut(door, "start-up failed, " + fatalCause(door.startup));
     if (auto status = sendClosingLines(door, [&] { endLine(door); })) return *status;
     localNotice(door, startupFailureMessage(door.startup.failure));
     return endSession(door);
 }
 
 int onCarrierLost(Door& door) {
-    logEvent(door, door.host.signals.hangupSeen() ? "way out: carrier lost (hang-up signal)" : "way out: carrier lost");
+    logWayOut(door, door.host.signals.hangupSeen() ? "carrier lost (hang-up signal)" : "carrier lost");
     closePort(door);
     localNotice(door, " Carrier lost ... returning to main menu.");
     return endSession(door);
 }
 
 int onTimeExpired(Door& door) {
-    logEvent(door, "way out: time expired (authorized until " + door.caller.authorizedUntil + ")");
+    logWayOut(door, "time expired (authorized until " + door.caller.authorizedUntil + ")");
     auto status = sendClosingLines(door, [&] {
         setYellow(door);
         endLine(door);
@@ -112,8 +117,8 @@ int onTimeExpired(Door& door) {
 }
 
 int onCallerIdle(Door& door) {
-    logEvent(door, "way out: the caller was idle for " +
-                       idleLimitText(std::chrono::duration_cast<std::chrono::minutes>(door.idleLimit)));
+    logWayOut(door, "the caller was idle for " +
+                        idleLimitText(std::chrono::duration_cast<std::chrono::minutes>(door.idleLimit)));
     auto status = sendClosingLines(door, [&] {
         setYellow(door);
         endLine(door);
@@ -123,7 +128,7 @@ int onCallerIdle(Door& door) {
 }
 
 int onError(Door& door, std::int16_t code, std::string_view detail) {
-    logEvent(door, "way out: " + describeError(DoorError{code, std::string(detail)}));
+    logWayOut(door, describeError(DoorError{code, std::string(detail)}));
     localLine(door, "Error type:" + signedNumber(code) + " has occurred.");
     waitSeconds(door, errorPauseSeconds);
     return endSession(door);

@@ -9,6 +9,10 @@ struct Door;
 // The message the screen shows for a start-up failure; empty for none.
 std::string_view startupFailureMessage(StartupFailure failure);
 
+// A way out that the caller did not choose, in words: in the log, and as one line on standard
+// error for the sysop where that is not the caller's line.
+void logWayOut(Door& door, std::string_view what);
+
 // Every way out ends in endSession, which returns the program's exit status (always 0).
 int reportFatal(Door& door);
 int onCarrierLost(Door& door);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
 
-
 // HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
 // the day stays in the day whose date was compared.
 std::string hourMinuteText(const LocalTime& now) {
@@ -28,13 +27,6 @@ std::string hourMinuteText(const LocalTime& now) {
     return text;
 }
 
-// Whole minutes since the door started, on the steady clock, against the caller's minutes. In
-// minutes, not nanoseconds: the largest count of minutes would overflow a nanosecond count.
-bool minutesLeftUsed(Door& door) {
-    const auto elapsed = std::chrono::floor<std::chrono::minutes>(door.host.clock.steadyNow() - door.startedAt);
-    return elapsed.count() >= door.caller.minutesLeft;
-}
-
 }  // namespace
 
 std::string stampDateText(const LocalTime& now) {
@@ -44,6 +36,34 @@ std::string stampDateText(const LocalTime& now) {
 }
 
 bool stampIsOfToday(std::string_view stamp, const LocalTime& now) { return stamp.substr(0, 8) == stampDateText(now); }
+
+namespace {
+
+// Whole minutes since the door started, on the steady clock, against the caller's minutes. In
+// minutes, not nanoseconds: the largest count of minutes would overflow a nanosecond count.
+bool minutesLeftUsed(Door& door) {
+    const auto elapsed = std::chrono::floor<std::chrono::minutes>(door.host.clock.steadyNow() - door.startedAt);
+    return elapsed.count() >= door.caller.minutesLeft;
+}
+
+// The time of day at which a stamp of today expires, and whether the stamp is of today; a stamp
+// of another day never expires.
+struct StampToday {
+    bool today = false;
+    std::string_view expiryTime;
+};
+StampToday readStamp(std::string_view stamp, const LocalTime& now) {
+    if (!stampIsOfToday(stamp, now)) return {};
+    return {true, stamp.size() >= 10 ? stamp.substr(9) : std::string_view{}};
+}
+
+std::string minuteText(int minuteOfDay) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02d:%02d", minuteOfDay / 60 % 100, minuteOfDay % 60);
+    return text;
+}
+
+}  // namespace
 
 void countLine(Door& door) {
     TerminalState& term = door.term;
@@ -61,7 +81,9 @@ void countLine(Door& door) {
 void morePrompt(Door& door) {
     setYellow(door);
     putText(door, pagingPrompt);
+    const auto asked = door.host.clock.steadyNow();
     std::string key = readKey(door, {});
+    door.search.waitedForCaller += door.host.clock.steadyNow() - asked;
     upperCaseInPlace(key);
     const bool enter = key == "\r";
     if (!enter) {
@@ -81,10 +103,27 @@ void checkTime(Door& door) {
         if (minutesLeftUsed(door)) door.term.timeExpired = true;
         return;
     }
-    const std::string& stamp = door.caller.authorizedUntil;
-    const LocalTime now = door.host.clock.now();
     // One reading for both halves, so a line end at midnight cannot mix two days.
-    if (!stampIsOfToday(stamp, now)) return;
-    const std::string_view expiryTime = stamp.size() >= 10 ? std::string_view(stamp).substr(9) : std::string_view{};
-    if (hourMinuteText(now) >= expiryTime) door.term.timeExpired = true;
+    const LocalTime now = door.host.clock.now();
+    const StampToday stamp = readStamp(door.caller.authorizedUntil, now);
+    if (stamp.today && hourMinuteText(now) >= stamp.expiryTime) door.term.timeExpired = true;
+}
+
+std::string timeLeftInWords(Door& door) {
+    const CallerSession& caller = door.caller;
+    const std::string until =
+        " (authorized until " + (caller.authorizedUntil.empty() ? std::string("(none)") : caller.authorizedUntil) + ")";
+    if (caller.pageLength == 0) return "no time limit: page length 0, so the time is never checked" + until;
+    if (caller.authorizedUntilComputed) return std::to_string(caller.minutesLeft) + " minutes left" + until;
+    const LocalTime now = door.host.clock.now();
+    const StampToday stamp = readStamp(caller.authorizedUntil, now);
+    if (!stamp.today) return "no time limit: the stamp is not of today, so it never expires" + until;
+    // The first minute of today whose text reaches the stamp's, by checkTime's own comparison,
+    // so that a stamp such as "9:00", which no HH:MM reaches, is told as it will be enforced.
+    const std::string nowText = hourMinuteText(now);
+    const int nowMinute = ((nowText[0] - '0') * 10 + (nowText[1] - '0')) * 60 + (nowText[3] - '0') * 10 + (nowText[4] - '0');
+    for (int minute = nowMinute; minute < 24 * 60; ++minute) {
+        if (minuteText(minute) >= stamp.expiryTime) return std::to_string(minute - nowMinute) + " minutes left" + until;
+    }
+    return "no time limit: no time of day reaches the stamp's, so it never expires" + until;
 }

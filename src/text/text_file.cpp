@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <optional>
+#include <string_view>
 
 #include "records/door_error.h"
 
@@ -15,6 +16,8 @@ constexpr char nul = 0;
 constexpr char lineFeed = 10;
 constexpr char carriageReturn = 13;
 constexpr char endOfFile = 26;
+// UTF-8's byte-order mark.
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 // The first CR, LF, NUL or 26 in [p, e), or e.
 const char* findShaping(const char* p, const char* e) {
@@ -149,8 +152,21 @@ bool TextFile::skipNuls() {
     }
 }
 
+// Looked for once, before the first byte is read as text: the fill is lazy so that opening a FIFO
+// does not wait for its writer.
+void TextFile::skipByteOrderMark() {
+    startLooked_ = true;
+    while (end_ - pos_ < byteOrderMark.size() && fill()) {
+    }
+    if (end_ - pos_ < byteOrderMark.size()) return;
+    if (std::string_view(buffer_.get() + pos_, byteOrderMark.size()) != byteOrderMark) return;
+    pos_ += byteOrderMark.size();
+    byteOrderMark_ = true;
+}
+
 bool TextFile::atEnd() {
     if (ended_) return true;
+    if (!startLooked_) skipByteOrderMark();
     // The common case, a plain byte waiting in the buffer, costs no call.
     const char* const data = buffer_.get();
     if (pos_ < end_ && data[pos_] != nul && data[pos_] != endOfFile) return false;

@@ -59,8 +59,9 @@ private:
 };
 
 // A text file read strictly in sequence. A line ends at CR LF, CR or LF; NUL bytes are dropped,
-// a character 26 ends the file and a line has no length limit. Only the buffer and the current
-// line are held.
+// a character 26 ends the file and a line has no length limit. A UTF-8 byte-order mark at the very
+// start, which Windows editors write, is skipped: no DOS text begins with those three bytes. Only
+// the buffer and the current line are held.
 class TextFile {
 public:
     // Bytes asked of the file at a time.
@@ -91,6 +92,9 @@ public:
     // pay for it. readTextLine and readRun count the ends of the lines they give.
     void countLineEnds() { countingEnds_ = true; }
     const LineEndCounts& lineEnds() const { return lineEnds_; }
+    // Whether the file began with a UTF-8 byte-order mark, which the reader skipped; known once
+    // the first line, run or atEnd has been asked for.
+    bool startedWithByteOrderMark() const { return byteOrderMark_; }
 
 private:
     struct FreeBuffer {
@@ -102,6 +106,7 @@ private:
     LineRun copiedLine();
     void count(LineEnd end);
     bool skipNuls();
+    void skipByteOrderMark();
 
     std::unique_ptr<InputWatch> watch_;  // before file_, which keeps a pointer to it
     FileReader file_;
@@ -117,4 +122,6 @@ private:
     std::string oneLine_;     // a line the run could not give straight from the buffer
     bool countingEnds_ = false;
     LineEndCounts lineEnds_;
+    bool startLooked_ = false;  // the first bytes have been looked at for a byte-order mark
+    bool byteOrderMark_ = false;
 };

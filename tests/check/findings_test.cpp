@@ -271,6 +271,9 @@ const std::vector<Row> rows = {
          n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0];
          n.dropFileName = "CALLINFO.BBS";
      }, "NOTE", {"byte-order mark", "the door skips it"}, 0},
+    // Skipped, the mark leaves COM0: a local caller.
+    {"a byte-order mark before DOOR.SYS", [](Node& n) { n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0]; },
+     "NOTE", {"byte-order mark", "the door skips it"}, 0},
     {"a byte-order mark before a list", [](Node& n) { n.list[0] = "\xEF\xBB\xBF" + n.list[0]; },
      "NOTE", {"byte-order mark", "the door skips it"}, 0},
     {"list does not resolve: a folder that cannot be read", [](Node& n) {

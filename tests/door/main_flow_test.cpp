@@ -260,7 +260,7 @@ public:
     std::string fallbackType() const override { return usedInstead; }
     std::string fallbackReason() const override { return whyInstead; }
     std::string failure() const override { return broken; }
-    void noteWithoutScreen(std::string_view text) override { notes.emplace_back(text); }
+    void noteForSysop(std::string_view text) override { notes.emplace_back(text); }
 };
 
 // Runs the door on its own host parts; the exit status (-1 when the door waited for a key that

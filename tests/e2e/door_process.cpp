@@ -14,7 +14,11 @@
 #include <thread>
 
 DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio,
-                         int stderrFd, const std::vector<int>& pendingAtExec) {
+                         int stderrFd, const std::vector<int>& pendingAtExec,
+                         const std::vector<std::string>& arguments) {
+    std::vector<char*> argv{const_cast<char*>("zandroft")};
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
     pid = fork();
     if (pid == 0) {
         setsid();  // a session of its own, as a host's child on a pty would have
@@ -30,7 +34,7 @@ DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::st
         for (int signo : pendingAtExec) sigaddset(&blocked, signo);
         sigprocmask(SIG_BLOCK, &blocked, nullptr);
         for (int signo : pendingAtExec) kill(getpid(), signo);
-        execl(ZANDROFT_BINARY, "zandroft", static_cast<char*>(nullptr));
+        execv(ZANDROFT_BINARY, argv.data());
         _exit(127);
     }
 }

@@ -9,9 +9,10 @@ struct DoorProcess {
     // Runs the door in `directory` with standard input and output on `stdio` (or /dev/null when
     // -1), standard error on `stderrFd` (or /dev/null) and extra environment assignments. The
     // signals in `pendingAtExec` are handed over blocked and already pending, as a host thread that
-    // had them masked would.
+    // had them masked would. `arguments` follow the program's name.
     DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio = -1,
-                int stderrFd = -1, const std::vector<int>& pendingAtExec = {});
+                int stderrFd = -1, const std::vector<int>& pendingAtExec = {},
+                const std::vector<std::string>& arguments = {});
     ~DoorProcess();
     // Waits up to `seconds` for the exit; the exit status, or -1 (killed then) when it did not end.
     int waitForExit(double seconds = 10);

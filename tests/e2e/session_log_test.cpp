@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -117,17 +118,17 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     const std::string list = node.path + "/boards.txt";
     const std::regex expected[] = {
         std::regex("Zandroft 4\\.02 started in " + node.path),
-        std::regex("configuration ZANDROFT\\.CFG read, 2 list\\(s\\)"),
-        std::regex("session start: DOOR\\.SYS read, caller \"ANNE TESTER\", remote on COM1 \\(stdio\\), port speed "
+        std::regex("configuration " + node.path + "/ZANDROFT\\.CFG read, 2 list\\(s\\)"),
+        std::regex("session start: " + node.path + "/DOOR\\.SYS read, caller \"ANNE TESTER\", remote on COM1 \\(stdio\\), port speed "
                    "\"19200\", speed 2400, 60 minutes left \\(authorized until \\d\\d:\\d\\d\\), page length 23, "
                    "colour on"),
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), area code \"212\": 2 matching line\\(s\\) in "
-                   "\\d+\\.\\d{3} s"),
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\) "
-                   "in \\d+\\.\\d{3} s"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), area code \"212\": 2 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), key word \"NOTHING\": 0 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
         // The two letters as searched, without the blank that ties them to a word's start.
-        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), state \"NY\": 2 matching line\\(s\\) in "
-                   "\\d+\\.\\d{3} s"),
+        std::regex("search of list 1 \"Boards\" \\(" + list + "\\), state \"NY\": 2 matching line\\(s\\), "
+                   "\\d+\\.\\d{3} s reading, \\d+\\.\\d{3} s waiting for the caller"),
         std::regex("way out: the caller left"),
         std::regex("exit, status 0"),
     };
@@ -135,6 +136,43 @@ TEST(SessionLog, AWholeSessionFromStartToExit) {
     for (std::size_t i = 0; i < log.size(); ++i) EXPECT_TRUE(std::regex_match(log[i], expected[i])) << log[i];
     // Nothing of the log reaches the caller.
     EXPECT_EQ(caller.received.find("way out"), std::string::npos) << visible(caller.received);
+}
+
+// The caller's waits at the paging prompts are logged apart from the time the search spent
+// reading, so a slow list cannot hide behind a caller who reads slowly.
+TEST(SessionLog, ASearchLogsItsReadingApartFromTheCallersWaits) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", configuration());
+    node.write("DOOR.SYS", remoteDoorSys());
+    std::string text = crlf({"BOARD LIST", "---"});
+    for (int i = 0; i < 60; ++i) text += "212-555-" + std::to_string(1000 + i) + "  Board    NY\r\n";
+    node.write("boards.txt", text);
+    StdioDoor door(node);
+    CallerEnd& caller = *door.caller;
+    door.answerListMenu("1\r");
+    ASSERT_TRUE(plays(caller, {{"", "[M]  - Zandroft MAIN MENU"}, {"a", "search for: "}, {"212\r", "[N]onstop: "}}));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    caller.received.clear();
+    caller.send("c");
+    ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    caller.send("n");
+    ASSERT_TRUE(caller.waitFor("[SPACE BAR] for menu")) << visible(caller.received);
+    caller.send(" ");
+    ASSERT_TRUE(caller.waitFor("MAIN MENU"));
+    caller.send("m");
+    door.answerListMenu("0\r");
+    ASSERT_EQ(door.process->waitForExit(), 0);
+
+    static const std::regex search(R"(search of .*: 60 matching line\(s\), (\d+\.\d{3}) s reading, (\d+\.\d{3}) s waiting for the caller)");
+    const std::vector<std::string> log = events(readWholeFile(node.path + "/door.log"));
+    std::smatch times;
+    const auto logged = std::find_if(log.begin(), log.end(), [&](const std::string& line) { return std::regex_match(line, times, search); });
+    ASSERT_NE(logged, log.end()) << joined(log);
+    std::regex_match(*logged, times, search);
+    EXPECT_LT(std::stod(times[1].str()), 0.5) << *logged;
+    EXPECT_GE(std::stod(times[2].str()), 1.4) << *logged;
+    EXPECT_LT(std::stod(times[2].str()), 5.0) << *logged;
 }
 
 // Everything a failure case may change: the node's files, the environment, and what the caller
@@ -155,14 +193,19 @@ std::string withNode(std::string text, const NodeFixture& node) {
     return text;
 }
 
+// Each {seconds} of `wanted` stands for a time such as 0.012; the rest is matched as written.
 bool sameEvent(const std::string& logged, const std::string& wanted) {
-    const std::size_t at = wanted.find("{seconds}");
-    if (at == std::string::npos) return logged == wanted;
-    static const std::regex seconds(R"(\d+\.\d{3})");
-    const std::size_t tail = wanted.size() - at - 9;
-    return logged.size() > at + tail && logged.compare(0, at, wanted, 0, at) == 0 &&
-           logged.compare(logged.size() - tail, tail, wanted, at + 9, tail) == 0 &&
-           std::regex_match(logged.substr(at, logged.size() - tail - at), seconds);
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    std::string pattern;
+    std::size_t from = 0;
+    for (std::size_t at = wanted.find("{seconds}"); ; at = wanted.find("{seconds}", from)) {
+        pattern += std::regex_replace(wanted.substr(from, at == std::string::npos ? std::string::npos : at - from),
+                                      special, "\\$&");
+        if (at == std::string::npos) break;
+        pattern += R"(\d+\.\d{3})";
+        from = at + 9;
+    }
+    return std::regex_match(logged, std::regex(pattern));
 }
 
 std::vector<std::string> noEnvironment(const NodeFixture&) { return {}; }
@@ -192,8 +235,8 @@ void atThePagingPrompt(StdioDoor& door) {
 }
 
 const std::string searchCutShort =
-    "search of list 1 \"Boards\" ({node}/boards.txt), area code \"212\": 22 matching line(s) in {seconds} s, cut "
-    "short";
+    "search of list 1 \"Boards\" ({node}/boards.txt), area code \"212\": 22 matching line(s), {seconds} s reading, "
+    "{seconds} s waiting for the caller, cut short";
 
 std::string todayStamp() {
     const std::time_t now = std::time(nullptr);
@@ -252,20 +295,20 @@ TEST_P(FailureLog, NamesWhatFailedThenTheExit) {
 
 const FailureCase failureCases[] = {
     {"ConfigurationMissing", [](const NodeFixture& n) { n.remove("ZANDROFT.CFG"); }, noEnvironment, nothing,
-     {"way out: start-up failed, configuration file missing: ZANDROFT.CFG: no file of that name in the current "
-      "directory"}},
+     {"way out: start-up failed, configuration file missing: no ZANDROFT.CFG in {node}; ZANDROFT_CFG can name a "
+      "configuration file elsewhere"}},
     {"ListPathInTheWrongFormat",
      [](const NodeFixture& n) { n.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=\\LISTS\\"})); },
      noEnvironment, nothing,
      {"way out: start-up failed, configuration file in wrong format: LISTPATH=\\LISTS\\ on line 2 of "
-      "ZANDROFT.CFG: not a drive, a colon and a backslash"}},
+      "{node}/ZANDROFT.CFG: not a drive, a colon and a backslash"}},
     {"DropFileMissing", [](const NodeFixture& n) { n.remove("DOOR.SYS"); }, noEnvironment, nothing,
-     {"way out: start-up failed, drop file missing: neither DOOR.SYS nor CALLINFO.BBS in the current directory"}},
+     {"way out: start-up failed, drop file missing: neither DOOR.SYS nor CALLINFO.BBS in {node}"}},
     {"OverflowInTheConfiguration",
      [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"HEADERLINES=99999"}))); },
      noEnvironment, nothing,
-     {"way out: error 6 (overflow): HEADERLINES=99999 on line 11 of ZANDROFT.CFG: the value does not fit -32768 "
-      "to 32767"}},
+     {"way out: error 6 (overflow): HEADERLINES=99999 on line 11 of {node}/ZANDROFT.CFG: the value does not fit "
+      "-32768 to 32767"}},
     {"OverflowInTheDropFile", [](const NodeFixture& n) { n.write("DOOR.SYS", remoteDoorSys("99999")); },
      noEnvironment, nothing,
      {"way out: error 6 (overflow): line 3 of DOOR.SYS, \"99999\": the value does not fit its field"}},
@@ -276,6 +319,19 @@ const FailureCase failureCases[] = {
          door.answerListMenu("0\r");
      },
      {"list 2 \"Gone\" unavailable: nothing matches C:\\GONE.TXT ({node}/GONE.TXT)", "way out: the caller left"}},
+    // A folder that cannot be read is named with the system's reason (here a file where the
+    // folder should be, which holds for root as well).
+    {"ListFolderCannotBeRead",
+     [](const NodeFixture& n) { n.write("ZANDROFT.CFG", configuration(crlf({"LISTNAME=Deep", "LISTFILE=BOARDS.TXT\\A.TXT"}))); },
+     noEnvironment,
+     [](StdioDoor& door) {
+         door.answerListMenu("3\r");
+         door.caller->waitFor("unavailable");
+         door.answerListMenu("0\r");
+     },
+     {"list 3 \"Deep\" unavailable: nothing matches C:\\BOARDS.TXT\\A.TXT ({node}/boards.txt/A.TXT): the folder "
+      "cannot be read: {node}/boards.txt: Not a directory",
+      "way out: the caller left"}},
     {"ListFailsToOpen",
      [](const NodeFixture& n) {
          n.remove("boards.txt");

@@ -233,7 +233,9 @@ TEST_P(DeviceIn, IsRefusedWithoutBeingOpened) {
     EXPECT_EQ(door->waitForExit(), 0);
     if (GetParam() != DevicePlace::log) {
         const std::string log = readWholeFile(path("door.log"));
-        EXPECT_NE(log.find("way out: error 75 (path or file access error): " + std::string(name) + ": a device, not a file"),
+        // The configuration is named by its absolute path; the drop file is always the node's own.
+        const std::string named = GetParam() == DevicePlace::config ? path(name) : std::string(name);
+        EXPECT_NE(log.find("way out: error 75 (path or file access error): " + named + ": a device, not a file"),
                   std::string::npos)
             << log;
     }

@@ -4,8 +4,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "door_process.h"
@@ -56,6 +58,29 @@ TEST_F(SysopTerminal, TheLastScreenKeepsItsRowsAfterAStartUpError) {
     EXPECT_EQ(row(screen, 1), "Error type: 6  has occurred.") << screen;
     EXPECT_EQ(row(screen, 3), "  Returning to main menu.") << screen;
     EXPECT_EQ(tty.cursorRow(), 4) << "the prompt on the row after the last text, nothing scrolled";
+}
+
+// A terminal too small for the screen is told once, in the log and below the last screen.
+TEST_F(SysopTerminal, ATerminalSmallerThanTheScreenIsToldOnceAfterTheSession) {
+    std::vector<std::string> env = environment();
+    env.push_back("ZANDROFT_LOG=" + node.path + "/door.log");
+    TmuxSession tty(node.path, env, 70, 20);
+    // The list menu's question stands below the last row shown.
+    ASSERT_TRUE(tty.waitFor(" Welcome, ANNE")) << tty.capture();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(tty.capture().find("zandroft:"), std::string::npos) << "nothing in the middle of the screen";
+    tty.type("0");
+    tty.press("Enter");
+    EXPECT_EQ(tty.waitForExit(), 0);
+    const std::string notice = "the sysop's terminal is 70 x 20, smaller than the 80 x 25 of the local screen: only "
+                               "its top left part is shown";
+    std::string shown = tty.capture();
+    std::erase(shown, '\n');  // the line wraps at 70 columns
+    EXPECT_NE(shown.find("zandroft: " + notice), std::string::npos) << tty.capture();
+    const std::string log = readWholeFile(node.path + "/door.log");
+    const std::size_t at = log.find("] " + notice + "\n");
+    EXPECT_NE(at, std::string::npos) << log;
+    EXPECT_EQ(log.find(notice, at + 2 + notice.size()), std::string::npos) << "once";
 }
 
 TEST_F(SysopTerminal, AFullLastScreenScrollsOnceForThePrompt) {

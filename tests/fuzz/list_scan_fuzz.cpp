@@ -1,8 +1,8 @@
 // runSearch over a fuzzed list, search mode, columns, header count, start mark and page length
 // (the paging prompt answered from fuzzed keys, S among them), with a local screen and headless,
 // checked byte for byte against a plain line-by-line reference of the search rules. The
-// reference splits the file the simple way (NUL bytes dropped, character 26 ends the file, a line
-// ends at CR LF, CR or LF) and tests each data line as the rules say, so a quick filter or a block
+// reference splits the file the simple way (a byte-order mark as its first three bytes skipped,
+// NUL bytes dropped, character 26 ends the file, a line ends at CR LF, CR or LF) and tests each data line as the rules say, so a quick filter or a block
 // scan that drops a real match or adds a false one shows as a difference in what the caller is
 // sent.
 //
@@ -36,9 +36,10 @@ namespace {
 constexpr std::string_view endOfSearchText = "  End of search - [SPACE BAR] for menu";
 constexpr std::string_view noMatchesText = "  No matches found - [SPACE BAR] for menu";
 
-// The lines of the file, as views into `bytes`, which receives the file without its NULs and
-// without what follows a character 26.
+// The lines of the file, as views into `bytes`, which receives the file without a leading
+// byte-order mark, without its NULs and without what follows a character 26.
 UNTRACED std::vector<std::string_view> referenceLines(std::string_view file, std::string& bytes) {
+    if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
     bytes.clear();
     for (char c : file) {
         if (c == 26) break;

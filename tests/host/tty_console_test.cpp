@@ -207,7 +207,7 @@ std::string noticeOnStderr(bool callerOnStdio, bool stderrOnTheCallersLine) {
         dup2(line[1], STDOUT_FILENO);
         dup2(stderrOnTheCallersLine ? line[1] : captured[1], STDERR_FILENO);
         TtyConsole tty(true, callerOnStdio);
-        tty.noteWithoutScreen("a note for the sysop");
+        tty.noteForSysop("a note for the sysop");
         return 0;
     });
     close(captured[1]);

@@ -11,6 +11,7 @@
 #include "records/caller_session.h"
 #include "records/door_error.h"
 #include "records/startup_failure.h"
+#include "host/absolute_path.h"
 #include "session/port_setup.h"
 
 namespace {
@@ -195,18 +196,19 @@ TEST_F(OpenSession, MissingVariablesAreToldOnTheLocalScreen) {
 
 TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
     const std::string rest = ", speed 2400, 30 minutes left (authorized until 14:33), page length 23, colour off";
+    const std::string start = "session start: " + currentDirectory() + "/DOOR.SYS read";
     struct Case {
         Connection connection;
         std::map<std::string, std::string> vars;
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        {Connection::local, {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, {"session start: DOOR.SYS read, caller \"ANNE TESTER\", local" + rest}},
+        {Connection::local, {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, {start + ", caller \"ANNE TESTER\", local" + rest}},
         {Connection::remote, {{"WCPORTID", "2"}, {"WCIRQID", "3"}, {"ZANDROFT_COM2", "stdio"}},
-         {"session start: DOOR.SYS read, caller \"ANNE TESTER\", remote on COM2 (stdio), port speed \"19200\"" + rest}},
+         {start + ", caller \"ANNE TESTER\", remote on COM2 (stdio), port speed \"19200\"" + rest}},
         {Connection::remote, {{"WCIRQID", "3"}},
          {"setting WCPORTID missing: taken as 0",
-          "session start: DOOR.SYS read, caller \"ANNE TESTER\", remote, but no port is named (WCPORTID, COMBASE): "
+          start + ", caller \"ANNE TESTER\", remote, but no port is named (WCPORTID, COMBASE): "
           "run as a local session" + rest}},
     };
     for (const Case& c : cases) {
@@ -217,6 +219,7 @@ TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
         one.door.caller = t.door.caller;
         one.door.caller.connectionType = c.connection;
         one.door.caller.minutesLeft = 30;
+        one.door.caller.authorizedUntilComputed = true;
         one.door.caller.pageLength = 23;
         one.door.dropFileName = "DOOR.SYS";
         openSession(one.door);
@@ -233,8 +236,10 @@ TEST_F(OpenSession, EmptyDropFileFieldsAreNamedInTheLog) {
     empty.door.dropFileName = "CALLINFO.BBS";
     openSession(empty.door);
     ASSERT_FALSE(empty.log.lines.empty());
-    EXPECT_EQ(empty.log.lines.back(), "session start: CALLINFO.BBS read, caller \"\", local, speed (none), 0 minutes "
-                                      "left (authorized until (none)), page length 0, colour off");
+    EXPECT_EQ(empty.log.lines.back(), "session start: " + currentDirectory() +
+                                          "/CALLINFO.BBS read, caller (none), local, speed (none), no time limit: page "
+                                          "length 0, so the time is never checked (authorized until (none)), page "
+                                          "length 0, colour off");
 }
 
 TEST_F(OpenSession, NumbersBeyondTheirRangeOverflow) {

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "fakes/fake_host.h"
@@ -253,6 +254,54 @@ TEST(CheckTime, ComparesTheDateAsMonthDayAndTwoDigitYear) {
         t.door.caller.authorizedUntil = c.stamp;
         checkTime(t.door);
         EXPECT_TRUE(t.door.term.timeExpired) << c.stamp;
+    }
+}
+
+// What the log says of the caller's time is what checkTime enforces: the minutes it says are
+// left run out, not a minute sooner.
+TEST(TimeLeftInWords, SaysWhatTheTimeCheckWillDo) {
+    struct Case {
+        const char* stamp;
+        std::int32_t pageLength;
+        bool computed;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"12/23/26 13:45", 23, false, "1 minutes left (authorized until 12/23/26 13:45)"},
+        {"12/23/26 23:59", 23, false, "615 minutes left (authorized until 12/23/26 23:59)"},
+        {"12/23/26 13:44", 23, false, "0 minutes left (authorized until 12/23/26 13:44)"},
+        {"12/22/26 23:59", 23, false,
+         "no time limit: the stamp is not of today, so it never expires (authorized until 12/22/26 23:59)"},
+        {"05/08/89 13:44", 23, false,
+         "no time limit: the stamp is not of today, so it never expires (authorized until 05/08/89 13:44)"},
+        {"12/23/26 9:00", 23, false,
+         "no time limit: no time of day reaches the stamp's, so it never expires (authorized until 12/23/26 9:00)"},
+        {"12/23/26 13:45", 0, false,
+         "no time limit: page length 0, so the time is never checked (authorized until 12/23/26 13:45)"},
+        {"14:44", 23, true, "60 minutes left (authorized until 14:44)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stamp);
+        TestDoor t;
+        t.clock.set(13, 44, 20);
+        t.door.startedAt = t.clock.steady;
+        t.door.caller.authorizedUntil = c.stamp;
+        t.door.caller.authorizedUntilComputed = c.computed;
+        t.door.caller.minutesLeft = 60;
+        t.door.caller.pageLength = c.pageLength;
+        EXPECT_EQ(timeLeftInWords(t.door), c.words);
+        if (c.pageLength == 0 || c.computed) continue;
+        // Where minutes are said to be left, the check lets them pass and no more.
+        int minutes = 0;
+        const bool limited = std::sscanf(c.words, "%d minutes left", &minutes) == 1;
+        if (limited && minutes > 0) {
+            t.clock.set(13 + (44 + minutes - 1) / 60, (44 + minutes - 1) % 60, 20);
+            checkTime(t.door);
+            EXPECT_FALSE(t.door.term.timeExpired) << "a minute before";
+        }
+        t.clock.set(limited ? 13 + (44 + minutes) / 60 : 23, limited ? (44 + minutes) % 60 : 59, 20);
+        checkTime(t.door);
+        EXPECT_EQ(t.door.term.timeExpired, limited);
     }
 }
 

@@ -185,6 +185,44 @@ TEST(TextFile, RunsGiveTheSameLinesWhereverBlocksEnd) {
     }
 }
 
+// A Windows editor's byte-order mark is skipped only as the file's first three bytes, whether they
+// come in one read or one at a time, by lines or in runs; anywhere else, or cut short, the bytes
+// are text.
+TEST(TextFile, SkipsAByteOrderMarkOnlyAtTheVeryStart) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<EndedLine> lines;
+        bool mark;
+    };
+    const std::vector<Case> cases = {
+        {"mark before the first line", "\xEF\xBB\xBF" "BBSNAME=X\r\nnext\r\n",
+         {{"BBSNAME=X", LineEnd::crLf}, {"next", LineEnd::crLf}}, true},
+        {"mark alone", "\xEF\xBB\xBF", {}, true},
+        {"mark then a line end", "\xEF\xBB\xBF\n", {{"", LineEnd::lf}}, true},
+        {"mark then 26", "\xEF\xBB\xBF\x1a" "after", {}, true},
+        {"only the first mark", "\xEF\xBB\xBF\xEF\xBB\xBFx", {{"\xEF\xBB\xBFx", LineEnd::none}}, true},
+        {"mark cut short", "\xEF\xBBx\r\n", {{"\xEF\xBBx", LineEnd::crLf}}, false},
+        {"two bytes of a mark and nothing else", "\xEF\xBB", {{"\xEF\xBB", LineEnd::none}}, false},
+        {"mark after a NUL", "\0\xEF\xBB\xBFx"s, {{"\xEF\xBB\xBFx", LineEnd::none}}, false},
+        {"mark on the second line", "a\r\n\xEF\xBB\xBF" "b", {{"a", LineEnd::crLf}, {"\xEF\xBB\xBF" "b", LineEnd::none}}, false},
+        {"no mark", "plain\n", {{"plain", LineEnd::lf}}, false},
+        {"empty file", "", {}, false},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        const std::string path = dir.write("MARK.TXT", c.bytes);
+        for (std::size_t block : {1, 2, 4096}) {
+            for (bool runs : {false, true}) {
+                SCOPED_TRACE(std::string(c.what) + ", blocks of " + std::to_string(block) + (runs ? ", runs" : ", lines"));
+                TextFile file(path, nullptr, block);
+                EXPECT_EQ(endedLines(file, runs), c.lines);
+                EXPECT_EQ(file.startedWithByteOrderMark(), c.mark);
+            }
+        }
+    }
+}
+
 // The line around a position of a run, as a search finds it around a hit: its bounds, where the
 // next starts and how it ended, also for a last line whose end lies outside the bytes.
 TEST(LineRun, GivesTheLineAroundAPosition) {
