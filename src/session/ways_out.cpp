@@ -71,7 +71,8 @@ std::string signedNumber(long value) {
 }
 
 // Runs lines that go to the caller. A carrier loss among them ends in onCarrierLost, whose exit
-// status is returned; a stop asked for meanwhile only cuts the lines short.
+// status is returned; a stop asked for meanwhile, or a caller who stays silent at a paging prompt
+// among them, only cuts the lines short.
 template <typename Lines>
 std::optional<int> sendClosingLines(Door& door, Lines lines) {
     try {
@@ -79,6 +80,7 @@ std::optional<int> sendClosingLines(Door& door, Lines lines) {
     } catch (const CarrierLost&) {
         return onCarrierLost(door);
     } catch (const SessionInterrupted&) {
+    } catch (const CallerIdle&) {
     }
     return std::nullopt;
 }
@@ -119,6 +121,9 @@ int onTimeExpired(Door& door) {
 int onCallerIdle(Door& door) {
     logWayOut(door, "the caller was idle for " +
                         idleLimitText(std::chrono::duration_cast<std::chrono::minutes>(door.idleLimit)));
+    // Idle at a paging prompt, the page is still full: its line ends must not ask again, or the
+    // silent caller would hold the node for another idle period.
+    door.term.lineCount = 0;
     auto status = sendClosingLines(door, [&] {
         setYellow(door);
         endLine(door);

@@ -454,6 +454,29 @@ TEST_F(MainFlow, AnIdleCallerIsSentBackToTheBbsByItsOwnWayOut) {
     }
 }
 
+// Idle at a paging prompt: the closing lines ask nothing more, so the caller is sent off after one
+// idle period, not kept for another at a second prompt; the same where the time runs out or the
+// start fails with a page nearly full.
+TEST_F(MainFlow, AnIdleCallerAtAPagingPromptIsSentOffWithoutAnotherPrompt) {
+    ScopedEnv setting("ZANDROFT_IDLE_MINUTES", "1");
+    write("DOOR.SYS", localDoorSys("3"));
+    TestDoor t;
+    std::vector<int> timeouts;
+    t.keyboard.whenSilent = [&](int timeoutMs) {
+        timeouts.push_back(timeoutMs);
+        if (timeoutMs < 0) throw ScriptExhausted{};
+        t.clock.pass(std::chrono::milliseconds(timeoutMs));
+    };
+    EXPECT_EQ(run(t, ""), 0);
+    EXPECT_EQ(timeouts, std::vector<int>{60'000});
+    const std::string screen = t.screen(25);
+    EXPECT_EQ(count(screen, "[C]ontinue"), 1) << screen;
+    EXPECT_NE(screen.find(" You have been idle too long - returning to the BBS.\n\n  Returning to main menu."),
+              std::string::npos)
+        << screen;
+    EXPECT_NE(joinedLog(t).find("exit, status 0"), std::string::npos) << joinedLog(t);
+}
+
 TEST_F(MainFlow, ALogThatStoppedTakingLinesIsToldOnceOnTheLocalScreen) {
     const std::string failure = "/log/door.log: No space left on device";
     const std::string notice = " Unable to write the log (ZANDROFT_LOG) " + failure;
