@@ -1,6 +1,7 @@
-// The drop-file reader over any file, in both layouts (the first byte picks one): it ends
-// normally or with the overflow error, which leaves the records untouched, and every field it
-// fills has the form the port set-up, the status rows and the time check rely on.
+// The drop-file reader over any file, in each layout (the first byte picks one): it ends
+// normally or with the overflow error (DOOR32.SYS also with a short file or a field that is no
+// number), which leaves the records untouched, and every field it fills has the form the port
+// set-up, the status rows and the time check rely on.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,8 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     const FuzzDir& dir = FuzzDir::get();
     const bool doorSys = (data[0] & 1) == 0;
-    const std::string name = doorSys ? "DOOR.SYS" : "CALLINFO.BBS";
-    dir.remove(doorSys ? "CALLINFO.BBS" : "DOOR.SYS");
+    const bool door32 = (data[0] & 3) == 3;
+    const std::string name = doorSys ? "DOOR.SYS" : door32 ? std::string(door32FileName) : "CALLINFO.BBS";
+    for (const char* other : {"DOOR.SYS", "CALLINFO.BBS", "DOOR32.SYS"})
+        if (other != name) dir.remove(other);
     dir.write(name, std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
 
     TestDoor t;
@@ -39,18 +42,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const FuzzDir::Inside inside;  // the reader takes a bare name in the current directory
         readDropFile(t.door, name);
     } catch (const DoorError& error) {
-        check(error.code == errorCode::overflow);
+        check(error.code == errorCode::overflow ||
+              (door32 && (error.code == errorCode::typeMismatch || error.code == errorCode::inputPastEnd)));
         check(t.door.caller.fullName.empty() && t.door.caller.connectionType == Connection::remote && !t.door.term.colourOn);
         return 0;
     }
     const CallerSession& caller = t.door.caller;
     check(caller.parity == (caller.dataBits == 7 ? 2 : 0));
     check(caller.portName.size() <= 4);
-    check(caller.connectionType == Connection::local || caller.connectionType == Connection::remote);
+    if (door32) {
+        check(caller.pageLength == 23);
+        check(caller.connectionType == (caller.commType == 0 ? Connection::local : Connection::hostLine));
+    } else {
+        check(caller.connectionType == Connection::local || caller.connectionType == Connection::remote);
+    }
     check(caller.fullName.starts_with(caller.firstName));
     check(caller.firstName.find(' ') == std::string::npos || caller.firstName == caller.fullName);
     check(!caller.authorizedUntil.empty());
-    if (doorSys || caller.authorizedUntilComputed) {
+    if (doorSys || door32 || caller.authorizedUntilComputed) {
         check(caller.authorizedUntilComputed);
         const std::string_view until = caller.authorizedUntil;
         check(until.size() == 5 && until[2] == ':' && isTwoDigits(until.substr(0, 2), 24) &&
