@@ -1,0 +1,108 @@
+// The door on the line ZANDROFT_LINE names, whatever the drop file says: a host that listens for
+// the door on the loopback, one that refuses it.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "door_process.h"
+#include "node_fixture.h"
+
+namespace {
+
+// A host listening on a loopback port of the kernel's choosing.
+struct TcpHost {
+    TcpHost() {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        socklen_t size = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+    }
+    ~TcpHost() {
+        if (listener >= 0) close(listener);
+    }
+    // The door's connection, or -1 when none came within the time.
+    int acceptDoor(int timeoutMs = 5000) const {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) != 1) return -1;
+        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    int listener = -1;
+    int port = 0;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class NamedLineSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards",
+                                         "LISTFILE=BOARDS.TXT", "HEADERLINES=1", "STARTMARK=---",
+                                         "AREACOLUMN=1", "STATECOLUMN=26"}));
+        // A drop file that says local, without port settings: the named line still makes it remote.
+        node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "",
+                                     "", "", "30", "1", "", "3600", "60", "GR", "23"}));
+        node.write("boards.txt", "BOARD LIST\r\n---\r\n415-555-0100  Bay Modem Works  CA\r\n");
+    }
+    std::vector<std::string> environment(const std::string& line) const {
+        return {"ZANDROFT_DRIVE_C=" + node.path, "ZANDROFT_LINE=" + line, "ZANDROFT_LOG=" + node.path + "/door.log"};
+    }
+    NodeFixture node;
+};
+
+TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
+    TcpHost host;
+    const std::string line = "tcp:127.0.0.1:" + std::to_string(host.port);
+    DoorProcess door(node.path, environment(line));
+    const int fd = host.acceptDoor();
+    ASSERT_GE(fd, 0) << "the door connects";
+    CallerEnd caller(fd);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received.rfind("\f\x1b[1;36;40m Welcome, ANNE, to ", 0), 0u) << visible(caller.received);
+    close(fd);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(door.waitForExit(5), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("remote on ZANDROFT_LINE=" + line + ", port speed "), std::string::npos) << log;
+}
+
+TEST_F(NamedLineSession, AHostThatRefusesIsAFailedPortSetUpNamedOnStandardError) {
+    int refusedPort = 0;
+    {
+        TcpHost gone;
+        refusedPort = gone.port;
+    }
+    const std::string line = "tcp:127.0.0.1:" + std::to_string(refusedPort);
+    int errors[2];
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    DoorProcess door(node.path, environment(line), -1, errors[1]);
+    close(errors[1]);
+    EXPECT_EQ(door.waitForExit(5), 0);
+    CallerEnd stderrEnd(errors[0]);
+    stderrEnd.drain(0.5);
+    close(errors[0]);
+    const std::string reason = "Unable to reach the line ZANDROFT_LINE=" + line + ": Connection refused";
+    EXPECT_NE(stderrEnd.received.find(reason), std::string::npos) << visible(stderrEnd.received);
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("the port would not open: " + reason), std::string::npos) << log;
+}
+
+}  // namespace
