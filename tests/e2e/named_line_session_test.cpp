@@ -84,6 +84,32 @@ TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
     EXPECT_NE(log.find("remote on ZANDROFT_LINE=" + line + ", port speed "), std::string::npos) << log;
 }
 
+// The host keeps its relay's socket on a descriptor of its own and hands its number over: the
+// door runs on it, leaves it open and gives its flags back, so the host can go on using it.
+TEST_F(NamedLineSession, AnInheritedSocketIsTheLineAndGetsItsFlagsBack) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    fcntl(pair[0], F_SETFD, FD_CLOEXEC);  // the host's end stays with the host
+    const int handed = pair[1];           // inherited by the door at the same number
+    const int found = fcntl(handed, F_GETFL);
+    ASSERT_EQ(found & O_NONBLOCK, 0);
+    {
+        DoorProcess door(node.path, environment("fd:" + std::to_string(handed)));
+        CallerEnd caller(pair[0]);
+        ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+        EXPECT_NE(fcntl(handed, F_GETFL) & O_NONBLOCK, 0) << "non-blocking while the door runs";
+        shutdown(pair[0], SHUT_RDWR);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(door.waitForExit(5), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(fcntl(handed, F_GETFL), found) << "the flags as found";
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("remote on ZANDROFT_LINE=fd:" + std::to_string(handed)), std::string::npos) << log;
+    close(pair[0]);
+    close(handed);
+}
+
 TEST_F(NamedLineSession, AHostThatRefusesIsAFailedPortSetUpNamedOnStandardError) {
     int refusedPort = 0;
     {
