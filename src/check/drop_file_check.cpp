@@ -33,7 +33,9 @@ std::string whyChosen(const std::string& name) {
     return name + ", since there is neither DOOR.SYS nor CALLINFO.BBS";
 }
 
-std::string connectionText(const CallerSession& caller) {
+std::string connectionText(const Door& door) {
+    const CallerSession& caller = door.caller;
+    if (door.host.env.isSet("ZANDROFT_LINE")) return "remote on the line ZANDROFT_LINE names, whatever the file says";
     switch (caller.connectionType) {
         case Connection::local: return "local: the sysop at the console, no port";
         case Connection::remote: return "remote: a caller on a serial line";
@@ -94,7 +96,7 @@ void showCaller(const Door& door, Report& report) {
     const CallerSession& caller = door.caller;
     report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
     report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
-    report.field("connection", connectionText(caller));
+    report.field("connection", connectionText(door));
     if (door.dropFileName == door32FileName) showDoor32(caller, report);
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
     report.field("speed", speedText(caller));

@@ -151,7 +151,7 @@ void openSession(Door& door) {
 
     if (door.caller.connectionType == Connection::local && !lineNamed) {
         door.term.commPort = 0;
-    } else if (door.caller.connectionType == Connection::hostLine) {
+    } else if (door.caller.connectionType == Connection::hostLine && !lineNamed) {
         door.term.commPort = 0;
         throw PortOpenFailed{"comm type " + std::to_string(door.caller.commType) + ", handle " +
                              std::to_string(door.caller.commHandle) + " of " + door.dropFileName +

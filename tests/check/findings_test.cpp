@@ -357,23 +357,29 @@ TEST(DropFileReport, ReadsADoor32SysAsTheDoorDoes) {
     const struct {
         const char* commType;
         std::vector<std::string> shown;
-        int status;
+        int status;  // -1: not checked
+        std::vector<std::string> environment = {};
     } cases[] = {
         {"0", {"DOOR32.SYS, since there is neither DOOR.SYS nor CALLINFO.BBS", "local: the sysop at the console",
                "\"Synchronet 3.22\"", "\"maryann\"", "0, handle -1", "23 lines",
                "graphics \"1\" in the file: colour on"}, 0},
         {"2", {"remote on the host's own line"}, 1},
+        // The host settings' own findings about a named line are theirs: only this field is checked.
+        {"2", {"remote on the line ZANDROFT_LINE names"}, -1, {"ZANDROFT_LINE=stdio"}},
         {"x", {"drop file unreadable: error 13 (type mismatch): line 1 of DOOR32.SYS"}, 1},
     };
     for (const auto& c : cases) {
         Node node;
         node.dropFile.clear();
+        node.environment = c.environment;
         node.dir.write("door32.sys", std::string(c.commType) +
                                          "\n-1\n38400\nSynchronet 3.22\n7\nMary Ann Smith\nmaryann\n50\n60\n1\n3\n");
         const CheckRun run = node.run();
         for (const std::string& text : c.shown)
             EXPECT_NE(run.out.find(text), std::string::npos) << c.commType << ": " << text << "\n" << run.out;
-        EXPECT_EQ(run.status, c.status) << c.commType << ":\n" << run.out;
+        if (c.status >= 0) {
+            EXPECT_EQ(run.status, c.status) << c.commType << ":\n" << run.out;
+        }
     }
 }
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const char* const variables[] = {"WCPORTID", "WCIRQID", "COMBASE"};
+const char* const variables[] = {"WCPORTID", "WCIRQID", "COMBASE", "ZANDROFT_LINE"};
 
 // openSession reads the process environment: each test sets its own and gets the old one back.
 class OpenSession : public ::testing::Test {
@@ -307,6 +307,11 @@ TEST_F(OpenSession, AHostLineWithNothingToReachItIsRefused) {
     EXPECT_EQ(t.serial.openCalls, 0);
     EXPECT_EQ(t.door.term.commPort, 0);
     EXPECT_FALSE(t.door.carrierHandlerArmed);
+
+    setEnvironment({{"ZANDROFT_LINE", "stdio"}});  // the sysop names it: the session is on that line
+    openSession(t.door);
+    EXPECT_EQ(t.serial.openCalls, 1);
+    EXPECT_TRUE(t.door.carrierHandlerArmed);
 }
 
 TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
