@@ -1,18 +1,24 @@
 #include "check/drop_file_check.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "check/byte_order_mark.h"
 #include "check/file_kind.h"
 #include "check/host_path_text.h"
 #include "check/line_ends_text.h"
 #include "check/report.h"
 #include "check/shown_text.h"
 #include "host/dos_path.h"
+#include "records/clock.h"
 #include "records/door.h"
 #include "records/door_error.h"
 #include "records/startup_failure.h"
 #include "session/drop_file.h"
 #include "session/ways_out.h"
+#include "terminal/paging.h"
+#include "text/number_parse.h"
 #include "text/text_file.h"
 
 namespace {
@@ -26,23 +32,44 @@ std::string whyChosen(const std::string& name) {
     return "CALLINFO.BBS, since there is no DOOR.SYS";
 }
 
-struct DropFileLines {
+struct CountedLines {
     std::uint64_t count = 0;
     LineEndCounts ends;
+    std::vector<std::string> read;  // the lines the door reads, as it reads them
+    bool byteOrderMark = false;
 };
 
 // The file's lines counted with the door's line reader.
-DropFileLines countLines(const std::string& hostPath) {
+CountedLines countLines(const std::string& hostPath) {
     TextFile file(hostPath);
     file.countLineEnds();
-    DropFileLines lines;
+    CountedLines lines;
     std::string line;
     while (!file.atEnd()) {
         file.readTextLine(line);
+        if (lines.count < linesRead) lines.read.push_back(line);
         ++lines.count;
     }
     lines.ends = file.lineEnds();
+    lines.byteOrderMark = file.startedWithByteOrderMark();
     return lines;
+}
+
+std::string orNone(const std::string& text) { return text.empty() ? std::string("(none)") : quoted(text); }
+
+std::string speedText(const CallerSession& caller) {
+    std::string connect = orNone(caller.baudRateInFile);
+    if (caller.baudRateInFile != caller.baudRate) connect += " (a speed code the door shows as " + caller.baudRate + ")";
+    return "connect " + connect + ", port " + orNone(caller.portSpeed);
+}
+
+std::string timeText(const Door& door) {
+    const CallerSession& caller = door.caller;
+    const std::string minutes = std::to_string(caller.minutesLeft) + " minutes left";
+    if (!caller.authorizedUntilComputed)
+        return minutes + "; the end is the stamp on line 34, " + quoted(caller.authorizedUntil);
+    const std::string why = door.dropFileName == "DOOR.SYS" ? "DOOR.SYS gives no stamp" : "line 34 is empty";
+    return minutes + ", counted from the door's start (" + why + "): until " + caller.authorizedUntil;
 }
 
 void showCaller(const Door& door, Report& report) {
@@ -52,18 +79,58 @@ void showCaller(const Door& door, Report& report) {
     report.field("connection", caller.connectionType == Connection::local ? "local: the sysop at the console, no port"
                                                                        : "remote: a caller on a serial line");
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
-    report.field("speed", "connect " + (caller.baudRate.empty() ? std::string("(none)") : quoted(caller.baudRate)) +
-                              ", port " + (caller.portSpeed.empty() ? std::string("(none)") : quoted(caller.portSpeed)));
-    // DOOR.SYS gives no time of its own; CALLINFO.BBS may, on line 34.
-    const std::string source = door.dropFileName == "DOOR.SYS"
-                                   ? " (counted from now)"
-                                   : " (line 34, or counted from now when it is empty)";
-    report.field("time", std::to_string(caller.minutesLeft) + " minutes left: authorized until " +
-                             quoted(caller.authorizedUntil) + source);
+    report.field("speed", speedText(caller));
+    report.field("time", timeText(door));
     report.field("page length",
                  caller.pageLength == 0 ? std::string("0: no paging") : std::to_string(caller.pageLength) + " lines");
     report.field("colour", "graphics " + quoted(caller.graphicsModeInFile, 20) + " in the file: colour " +
                                (door.term.colourOn ? "on" : "off"));
+}
+
+// The caller's time as the door will hold it: checked only at the line ends of a page.
+void reportTime(const Door& door, Report& report) {
+    const CallerSession& caller = door.caller;
+    if (caller.pageLength == 0) {
+        report.finding(FindingKind::note, "time never checked",
+                       "the page length is 0, and the door checks the caller's time only at the line ends of a "
+                       "page: this caller is never sent off for time");
+        return;
+    }
+    if (caller.authorizedUntilComputed) {
+        if (caller.minutesLeft <= 0)
+            report.finding(FindingKind::problem, "no time left",
+                           std::to_string(caller.minutesLeft) + " minutes left: the caller finishes the first menu or "
+                           "search and is sent off for time");
+        return;
+    }
+    const LocalTime now = door.host.clock.now();
+    if (!stampIsOfToday(caller.authorizedUntil, now))
+        report.finding(FindingKind::note, "time stamp of another day",
+                       "line 34 " + quoted(caller.authorizedUntil) + " is not dated today (" + stampDateText(now) +
+                           "): the door sends a caller off only on the stamp's own day, so never this one");
+}
+
+// What the door reads as 0 or as empty without a word: numbers that are none, lines the file lacks.
+void reportLines(const Door& door, const CountedLines& lines, Report& report) {
+    const DropFileLines layout = dropFileLines(door.dropFileName);
+    if (lines.count > 0 && lines.count < static_cast<std::uint64_t>(layout.last))
+        report.finding(FindingKind::note, "drop file of an unknown length",
+                       door.dropFileName + " has " + counted(lines.count, "line") + ", fewer than the " +
+                           std::to_string(layout.last) + " the door reads fields from: lines " +
+                           std::to_string(lines.count + 1) + " to " + std::to_string(layout.last) +
+                           " are read as empty, their numbers as 0");
+    for (int n : layout.numbers) {
+        if (static_cast<std::size_t>(n) > lines.read.size()) break;
+        const std::string& text = lines.read[static_cast<std::size_t>(n - 1)];
+        if (text.find_first_not_of(" \t") != std::string::npos && !holdsNumber(text))
+            report.finding(FindingKind::note, "not a number",
+                           door.dropFileName + " line " + std::to_string(n) + " " + quoted(text, 30) +
+                               ": the door reads it as 0");
+    }
+    if (door.caller.baudRateInFile != door.caller.baudRate)
+        report.finding(FindingKind::note, "speed code",
+                       "the connect speed " + quoted(door.caller.baudRateInFile) + " is a speed code: the door " +
+                           "shows the caller's speed as " + door.caller.baudRate);
 }
 
 }  // namespace
@@ -72,8 +139,10 @@ bool checkDropFile(Door& door, Report& report) {
     report.heading("Drop file");
     door.dropFileName = chooseDropFile();
     if (door.dropFileName.empty()) {
-        report.finding(FindingKind::problem, "drop file missing",
-                       "neither DOOR.SYS nor CALLINFO.BBS is in the node directory; the door says \"" +
+        report.finding(FindingKind::note, "drop file missing",
+                       "neither DOOR.SYS nor CALLINFO.BBS is in " + nodeDirectoryText() + ". A host that writes " +
+                           "one at each call (and removes it after) leaves none between calls; started without " +
+                           "one, the door says \"" +
                            std::string(startupFailureMessage(StartupFailure::dropFileMissing)) + "\" and ends");
         return false;
     }
@@ -81,7 +150,7 @@ bool checkDropFile(Door& door, Report& report) {
     report.field("file", whyChosen(door.dropFileName));
     report.field("host path", absoluteText(hostPath));
     const bool fifo = showKind(hostPath, report);
-    DropFileLines lines;
+    CountedLines lines;
     try {
         if (fifo) {
             // A FIFO gives its bytes once: they go to the door's reader, uncounted.
@@ -100,14 +169,14 @@ bool checkDropFile(Door& door, Report& report) {
         return false;
     }
     if (fifo) report.finding(FindingKind::note, "drop file is a FIFO", std::string(fifoReadText));
-    // An empty file names no caller, local or remote: nothing below it can be checked.
-    if (!fifo && lines.count == 0) {
-        report.finding(FindingKind::problem, "drop file empty",
-                       door.dropFileName + " has no lines: the door reads no caller from it, no name and 0 " +
-                           "minutes left, so the time is up at once");
-        return false;
-    }
+    if (lines.byteOrderMark)
+        report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
+    if (!fifo && lines.count == 0)
+        report.finding(FindingKind::note, "drop file empty",
+                       door.dropFileName + " has no lines: the door reads every field as empty or 0");
     showCaller(door, report);
+    if (!fifo) reportLines(door, lines, report);
+    reportTime(door, report);
     if (door.caller.fullName.empty())
         report.finding(FindingKind::problem, "no caller name",
                        "the caller's name line of " + door.dropFileName + " is empty: the door's welcome and " +

@@ -9,3 +9,9 @@ std::string absoluteText(const std::string& hostPath) {
     if (ec) return hostPath;
     return absolute.lexically_normal().string();
 }
+
+std::string nodeDirectoryText() {
+    std::error_code ec;
+    const std::filesystem::path where = std::filesystem::current_path(ec);
+    return ec ? std::string("the node directory") : where.string();
+}

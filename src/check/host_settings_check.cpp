@@ -18,6 +18,7 @@
 #include "records/door_error.h"
 #include "session/idle_limit.h"
 #include "session/port_setup.h"
+#include "text/number_parse.h"
 
 
 namespace {
@@ -66,6 +67,21 @@ void checkSessionPort(const Environment& env, std::int16_t port, Report& report)
     } catch (const PortOpenFailed& failure) {
         report.finding(FindingKind::problem, "port device missing", failure.message);
     }
+}
+
+// The door serves the caller on the port the host settings name; a drop file that names another
+// COM port is not asked.
+void reportPortOverride(const Door& door, const PortSettings& settings, Report& report) {
+    const std::string& named = door.caller.portName;
+    if (settings.commPort <= 0 || named.size() != 4 || !named.starts_with("COM") || named[3] < '1' || named[3] > '9')
+        return;
+    if (named[3] - '0' == settings.commPort) return;
+    const std::string used = "COM" + std::to_string(settings.commPort);
+    const std::string setting = parseNumber(settings.comBase) > 0 ? "COMBASE=" + settings.comBase
+                                                                  : "WCPORTID=" + settings.portId;
+    report.finding(FindingKind::note, "port set by the host",
+                   door.dropFileName + " names " + named + ", but " + setting + " puts the caller on " + used +
+                       ": the door uses " + used);
 }
 
 // Every drive with a ZANDROFT_DRIVE_X setting, and those the lists name.
@@ -129,6 +145,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
             report.field("caller's port", "none: a local caller");
         } else {
             checkSessionPort(door.host.env, settings.commPort, report);
+            reportPortOverride(door, settings, report);
         }
     }
     showDrives(door, report);

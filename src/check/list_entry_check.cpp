@@ -1,5 +1,6 @@
 #include "check/list_entry_check.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ascii/letter_case.h"
+#include "check/byte_order_mark.h"
 #include "check/column_report.h"
 #include "check/file_kind.h"
 #include "check/line_ends_text.h"
@@ -44,17 +46,31 @@ std::string lastPart(std::string_view pattern) {
     return std::string(separator == std::string_view::npos ? pattern : pattern.substr(separator + 1));
 }
 
+constexpr std::string_view unavailableText =
+    "; the caller is told \"Sorry ... that file is unavailable - please tell the SYSOP.\"";
+
 void reportUnresolved(const Environment& env, std::string_view pattern, Report& report) {
     const FolderProbe probe = probeFolders(pattern);
-    std::string where = probe.found.empty() ? std::string("the node directory") : probe.found;
+    std::string where = probe.found.empty() ? nodeDirectoryText() : probe.found;
     std::string detail = quoted(pattern) + " (" + driveUsed(env, pattern) + "): ";
+    // A folder the door's user may not list looks empty to the door: its reason is the finding.
+    const std::string looked = probe.found.empty() ? std::string(".") : probe.found;
+    if (DIR* folder = ::opendir(looked.c_str())) {
+        ::closedir(folder);
+    } else {
+        const int error = errno;
+        report.finding(FindingKind::problem, "list does not resolve",
+                       detail + "the folder " + absoluteText(looked) + " cannot be read: " + std::strerror(error) +
+                           std::string(unavailableText));
+        return;
+    }
     if (!probe.missing.empty()) {
         detail += "the folder " + quoted(probe.missing) + " is missing in " + where;
     } else {
         detail += "no file in " + where + " matches " + quoted(lastPart(pattern));
     }
     report.finding(FindingKind::problem, "list does not resolve",
-                   detail + "; the caller is told \"Sorry ... that file is unavailable - please tell the SYSOP.\"");
+                   detail + std::string(unavailableText));
 }
 
 void reportSeveral(const std::vector<DirEntry>& entries, Report& report) {
@@ -193,6 +209,8 @@ void checkListEntry(Door& door, int number, Report& report) {
                            "; the door reports the error and ends the session");
         return;
     }
+    if (file->startedWithByteOrderMark())
+        report.finding(FindingKind::note, "byte-order mark", std::string(byteOrderMarkText));
     report.field("lines", std::to_string(survey.lines));
     report.field("line ends", lineEndsText(survey.lineEnds));
     showHeader(entry, survey, report);

@@ -19,6 +19,7 @@ std::string appendProblem(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0) {
         if (S_ISDIR(info.st_mode)) return "is a folder";
+        if (const char* refused = logRefusal(info)) return std::string("is ") + refused + ", which the door refuses";
         if (::access(path.c_str(), W_OK) != 0) return std::string("cannot be written: ") + std::strerror(errno);
         return {};
     }

@@ -1,5 +1,8 @@
 // zandroft-check [NODEDIR]: reads a node directory as the door will and reports what it finds.
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +15,9 @@
 
 #include "check/node_check.h"
 #include "check/report.h"
+#include "check/shown_text.h"
 #include "host/system_environment.h"
+#include "records/environment.h"
 #include "records/program_constants.h"
 
 namespace {
@@ -26,10 +31,19 @@ void printUsage(std::FILE* out) {
                  "will, with the environment it would have, and reports what it finds. It only\n"
                  "reads: no file is written and no serial device is opened.\n"
                  "\n"
-                 "  --help     show this text\n"
-                 "  --version  show the version\n"
+                 "  -h, --help  show this text\n"
+                 "  --version   show the version\n"
                  "\n"
                  "Exit status: 0 no problem (notes allowed), 1 at least one problem, 2 usage error.\n");
+}
+
+// Colour on a terminal whose type can show it, unless NO_COLOR says otherwise (only a value
+// counts: an empty NO_COLOR= leaves colour on).
+bool colourWanted(const Environment& env) {
+    if (::isatty(STDOUT_FILENO) != 1) return false;
+    const std::string term = env.text("TERM");
+    if (term.empty() || term == "dumb") return false;
+    return env.text("NO_COLOR").empty();
 }
 
 int usageFailure(const std::string& message) {
@@ -45,7 +59,7 @@ int main(int argc, char** argv) {
     bool operandsOnly = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if (!operandsOnly && arg == "--help") {
+        if (!operandsOnly && (arg == "--help" || arg == "-h")) {
             printUsage(stdout);
             return 0;
         }
@@ -67,8 +81,9 @@ int main(int argc, char** argv) {
 
     std::error_code ec;
     const std::string where = std::filesystem::current_path(ec).string();
-    const bool colour = ::isatty(STDOUT_FILENO) == 1 && !systemEnvironment().variable("NO_COLOR");
-    Report report(stdout, colour);
+    std::setlocale(LC_CTYPE, "");
+    useAsciiOnly(std::string_view(::nl_langinfo(CODESET)) != "UTF-8");
+    Report report(stdout, colourWanted(systemEnvironment()));
     std::printf("zandroft-check %s: the node as the door will read it\n", std::string(productVersion).c_str());
     report.field("node", where);
     const int status = checkNode(report);

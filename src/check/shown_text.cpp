@@ -7,6 +7,8 @@
 
 namespace {
 
+bool asciiOnly = false;
+
 void appendUtf8(std::string& out, char32_t c) {
     if (c < 0x80) {
         out += static_cast<char>(c);
@@ -22,6 +24,8 @@ void appendUtf8(std::string& out, char32_t c) {
 
 }  // namespace
 
+void useAsciiOnly(bool ascii) { asciiOnly = ascii; }
+
 std::string shownText(std::string_view bytes, std::size_t cells) {
     const bool cut = bytes.size() > cells;
     const std::size_t kept = cut ? (cells > 3 ? cells - 3 : 0) : bytes.size();
@@ -34,7 +38,8 @@ std::string shownText(std::string_view bytes, std::size_t cells) {
         } else if (isPrintable(bytes[i])) {
             out += bytes[i];
         } else {
-            appendUtf8(out, cp437ToUnicode(byte));
+            if (asciiOnly) out += '?';
+            else appendUtf8(out, cp437ToUnicode(byte));
         }
     }
     if (cut) out += "...";

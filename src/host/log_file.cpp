@@ -102,20 +102,6 @@ private:
     std::string failure_;
 };
 
-// Why what the path names is no log, or null. A device is never opened to ask: an open of a
-// serial port raises DTR. A terminal is the sysop's screen or the caller's line; a FIFO that is
-// also the door's standard input or output may be the caller's line on stdio.
-const char* refusal(const struct stat& info) {
-    if (S_ISCHR(info.st_mode) && isTerminalDevice(info.st_rdev)) return "a terminal, not a file";
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
-    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
-    const bool stdio = sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO);
-    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) && stdio)
-        return "the door's standard input or output, which may be the caller's line";
-    if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
-    return nullptr;
-}
-
 constexpr int appendFlags = O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 constexpr int newFlags = appendFlags | O_RDWR | O_CREAT;  // a new file the door may read too
 
@@ -141,6 +127,20 @@ LogOpening openingFailure(const std::string& hostPath, int error) {
 
 }  // namespace
 
+// Why what the path names is no log, or null. A device is never opened to ask: an open of a
+// serial port raises DTR. A terminal is the sysop's screen or the caller's line; a FIFO that is
+// also the door's standard input or output may be the caller's line on stdio.
+const char* logRefusal(const struct stat& info) {
+    if (S_ISCHR(info.st_mode) && isTerminalDevice(info.st_rdev)) return "a terminal, not a file";
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) return "a device, not a file";
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    const bool stdio = sameFile(info, STDIN_FILENO) || sameFile(info, STDOUT_FILENO);
+    if ((S_ISSOCK(info.st_mode) || S_ISFIFO(info.st_mode)) && stdio)
+        return "the door's standard input or output, which may be the caller's line";
+    if (S_ISSOCK(info.st_mode)) return "a socket, not a file";
+    return nullptr;
+}
+
 std::string logFileSetting(const Environment& env) { return env.text("ZANDROFT_LOG"); }
 
 LogOpening openLogFile(const std::string& hostPath) {
@@ -165,7 +165,7 @@ LogOpening openLogFile(const std::string& hostPath) {
         if (::stat(path, &looked) != 0) return openingFailure(hostPath, errno);
         // Another node's door made it first: it is taken as found.
     }
-    if (const char* refused = refusal(looked)) return {nullptr, hostPath + ": " + refused};
+    if (const char* refused = logRefusal(looked)) return {nullptr, hostPath + ": " + refused};
     bool readable = false;
     const int fd = openFound(hostPath, looked, readable);
     if (fd < 0) return openingFailure(hostPath, errno);

@@ -1,4 +1,6 @@
 #pragma once
+#include <sys/stat.h>
+
 #include <memory>
 #include <string>
 
@@ -23,3 +25,7 @@ struct LogOpening {
 // the caller or the sysop's screen. Each line written starts with the local time in
 // ISO 8601 form and the process id, and goes out in one write.
 LogOpening openLogFile(const std::string& hostPath);
+
+// Why what a stat of the log's path found is no log, or null: the look openLogFile takes
+// before it opens anything.
+const char* logRefusal(const struct stat& info);

@@ -8,7 +8,8 @@ enum class Connection { remote, local };
 struct CallerSession {
     std::string fullName;
     std::string firstName;
-    std::string baudRate;
+    std::string baudRate;            // a one-digit speed code translated to its speed
+    std::string baudRateInFile;      // as written, for a report of what the file says
     std::int32_t securityLevel = 0;
     std::int32_t minutesLeft = 0;
     std::string graphicsMode;        // "COLOR" for the file's GR or RIP, else as written

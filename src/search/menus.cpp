@@ -19,14 +19,20 @@ namespace {
 const ListEntry& selectedEntry(const Door& door) { return door.config.lists[door.search.selectedList]; }
 
 // Entry numbers stand right-aligned in two characters between the brackets.
-void showEntry(Door& door, int n, const std::string& name) {
+std::string entryBracket(int n) {
     std::string number = std::to_string(n);
     std::string bracket = "            [";
     if (number.size() < 2) bracket += ' ';
     bracket += number;
     bracket += "] - ";
+    return bracket;
+}
+
+constexpr std::string_view returnTo = "Return to ";
+
+void showEntry(Door& door, int n, const std::string& name) {
     setWhite(door);
-    putText(door, bracket);
+    putText(door, entryBracket(n));
     setYellow(door);
     putLine(door, name);
 }
@@ -49,6 +55,10 @@ void showPromptHead(Door& door, std::string_view question) {
 }  // namespace
 
 bool isOffered(const ListEntry& entry) { return !entry.listName.empty(); }
+
+std::string menuLine(int n, std::string_view text) { return entryBracket(n).append(text); }
+
+std::string returnMenuLine(std::string_view bbsName) { return menuLine(0, std::string(returnTo).append(bbsName)); }
 
 std::string allowedModeKeys(const ListEntry& entry) {
     // A search mode whose column the list lacks is not offered, so its key does nothing.
@@ -82,9 +92,9 @@ ListMenuAnswer listMenu(Door& door) {
     if (config.listCount < 17) endLine(door);
 
     setWhite(door);
-    putText(door, "            [ 0] - ");
+    putText(door, entryBracket(0));
     setYellow(door);
-    std::string returnText = "Return to ";
+    std::string returnText(returnTo);
     returnText += config.bbsName;
     putLine(door, returnText);
     endLine(door);

@@ -3,6 +3,7 @@
 // text finder, built on terminal/. It knows nothing of how a session opens or ends.
 
 #include <string>
+#include <string_view>
 
 struct Door;
 struct ListEntry;
@@ -16,6 +17,10 @@ bool isOffered(const ListEntry& entry);
 // The keys the search-mode menu takes for this entry: A and S where it has those columns, then K
 // and M.
 std::string allowedModeKeys(const ListEntry& entry);
+// The list menu's line for entry n, and for 0 the way back to the BBS, as the caller sees it
+// (colours aside).
+std::string menuLine(int n, std::string_view text);
+std::string returnMenuLine(std::string_view bbsName);
 
 ListMenuAnswer listMenu(Door& door);
 ModeMenuAnswer searchModeMenu(Door& door);

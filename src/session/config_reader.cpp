@@ -151,7 +151,7 @@ void reportUnread(TextFile& file, int lineNumber, const IgnoredLineObserver& ign
 }  // namespace
 
 void readConfiguration(TextFile& file, DoorConfig& config, StartupState& startup, std::string_view fileName,
-                       const IgnoredLineObserver& ignored) {
+                       const IgnoredLineObserver& ignored, const NotANumberObserver& notANumber) {
     std::string line;
     int lineNumber = 0;
     while (!file.atEnd()) {
@@ -211,9 +211,11 @@ void readConfiguration(TextFile& file, DoorConfig& config, StartupState& startup
             if (!hasKey(line, entryKey.key)) continue;
             if (const auto text = std::get_if<std::string ListEntry::*>(&entryKey.field))
                 entry.*(*text) = trimBoth(valueAfter(line, entryKey.key));
-            else
+            else {
                 entry.*std::get<std::int16_t ListEntry::*>(entryKey.field) =
                     numberAfter(line, entryKey.key, lineNumber, fileName);
+                if (notANumber && !holdsNumber(valueAfter(line, entryKey.key))) notANumber(lineNumber, line);
+            }
             taken = true;
         }
 

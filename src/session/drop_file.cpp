@@ -1,5 +1,6 @@
 #include "session/drop_file.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -158,6 +159,22 @@ std::string chooseDropFile() {
     return {};
 }
 
+DropFileLines dropFileLines(const std::string& dropFileName) {
+    DropFileLines lines;
+    for (const DropLayout& layout : dropLayouts) {
+        if (!contains(dropFileName, layout.nameMark)) continue;
+        for (const DropField& f : dropFields) {
+            const int n = f.*layout.line;
+            if (n == 0) continue;
+            lines.last = std::max(lines.last, n);
+            if (!std::holds_alternative<std::string CallerSession::*>(f.field)) lines.numbers.push_back(n);
+        }
+    }
+    std::sort(lines.numbers.begin(), lines.numbers.end());
+    lines.numbers.erase(std::unique(lines.numbers.begin(), lines.numbers.end()), lines.numbers.end());
+    return lines;
+}
+
 void readDropFile(Door& door, const std::string& dropFileName) {
     const DropLines lines(door, dropFileName);
 
@@ -170,6 +187,7 @@ void readDropFile(Door& door, const std::string& dropFileName) {
         lastRead = &layout;
     }
     caller.graphicsModeInFile = caller.graphicsMode;
+    caller.baudRateInFile = caller.baudRate;
     normalise(caller);
     caller.connectionType = connectionOf(lines, lastRead);
     if (caller.authorizedUntil.empty()) {

@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
 
-std::string dateText(const LocalTime& now) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
-    return text;
-}
-
 // HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
 // the day stays in the day whose date was compared.
 std::string hourMinuteText(const LocalTime& now) {
@@ -32,6 +26,18 @@ std::string hourMinuteText(const LocalTime& now) {
     std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600, seconds / 60 % 60);
     return text;
 }
+
+}  // namespace
+
+std::string stampDateText(const LocalTime& now) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
+    return text;
+}
+
+bool stampIsOfToday(std::string_view stamp, const LocalTime& now) { return stamp.substr(0, 8) == stampDateText(now); }
+
+namespace {
 
 // Whole minutes since the door started, on the steady clock, against the caller's minutes. In
 // minutes, not nanoseconds: the largest count of minutes would overflow a nanosecond count.
@@ -46,9 +52,9 @@ struct StampToday {
     bool today = false;
     std::string_view expiryTime;
 };
-StampToday readStamp(const std::string& stamp, const LocalTime& now) {
-    if (std::string_view(stamp).substr(0, 8) != dateText(now)) return {};
-    return {true, stamp.size() >= 10 ? std::string_view(stamp).substr(9) : std::string_view{}};
+StampToday readStamp(std::string_view stamp, const LocalTime& now) {
+    if (!stampIsOfToday(stamp, now)) return {};
+    return {true, stamp.size() >= 10 ? stamp.substr(9) : std::string_view{}};
 }
 
 std::string minuteText(int minuteOfDay) {

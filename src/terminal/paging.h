@@ -1,7 +1,14 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 struct Door;
+struct LocalTime;
+
+// Today's date as a drop file's time stamp writes it, MM/DD/YY: a stamp of any other day never
+// expires.
+std::string stampDateText(const LocalTime& now);
+bool stampIsOfToday(std::string_view stamp, const LocalTime& now);
 
 void countLine(Door& door);
 void morePrompt(Door& door);

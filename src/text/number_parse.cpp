@@ -146,3 +146,26 @@ Int toNearest(double value) {
 
 std::int16_t toInt16(double value) { return toNearest<std::int16_t>(value); }
 std::int32_t toInt32(double value) { return toNearest<std::int32_t>(value); }
+
+bool holdsNumber(std::string_view text) {
+    NumberCursor in(text);
+    char c = in.peek();
+    if (c == '&') {
+        in.advance();
+        int base = 8;
+        if (const char letter = in.peek(); letter == 'H' || letter == 'h' || letter == 'O' || letter == 'o') {
+            base = letter == 'H' || letter == 'h' ? 16 : 8;
+            in.advance();
+        }
+        return digitValue(in.peek(), base) >= 0;
+    }
+    if (c == '+' || c == '-') {
+        in.advance();
+        c = in.peek();
+    }
+    if (c == '.') {
+        in.advance();
+        c = in.peek();
+    }
+    return isDigit(c);
+}

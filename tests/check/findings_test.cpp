@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/check_run.h"
+#include "fakes/call_info_lines.h"
 #include "fakes/temp_dir.h"
 
 namespace {
@@ -60,6 +61,8 @@ struct Node {
     std::vector<std::string> dropFile = localDoorSys();
     std::vector<std::string> environment;
     std::string configName = "ZANDROFT.CFG";  // below the node directory
+    std::string dropFileName = "DOOR.SYS";
+    bool unprivileged = false;  // the row needs a user that permissions hold back
 
     void replaceConfig(const std::string& key, const std::string& line) {
         for (std::string& l : config)
@@ -75,7 +78,7 @@ struct Node {
         std::filesystem::create_directories(std::filesystem::path(dir.path(configName)).parent_path());
         if (!config.empty()) dir.write(configName, crlf(config));
         if (!list.empty()) dir.write("lists/BOARDS.LST", crlf(list));
-        if (!dropFile.empty()) dir.write("DOOR.SYS", crlf(dropFile));
+        if (!dropFile.empty()) dir.write(dropFileName, crlf(dropFile));
         std::vector<std::string> env{"ZANDROFT_DRIVE_C=" + dir.path("")};
         env.insert(env.end(), environment.begin(), environment.end());
         return runCheck({dir.path("")}, env);
@@ -196,7 +199,13 @@ const std::vector<Row> rows = {
     {"states at varying columns from the state column", [](Node& n) {
          for (std::size_t i = 3; i < n.list.size(); ++i) n.list[i].insert(28, std::string(i, ' '));
      }, "", {}, 0},
-    {"drop file missing", [](Node& n) { n.dropFile.clear(); }, "PROBLEM", {"drop file missing"}, 1},
+    // A host may write the drop file at each call and remove it after: the rest is still checked.
+    {"drop file missing", [](Node& n) { n.dropFile.clear(); },
+     "NOTE", {"drop file missing", "A host that writes one at each call"}, 0},
+    {"drop file missing, the rest still checked", [](Node& n) {
+         n.dropFile.clear();
+         n.environment = {"ZANDROFT_IDLE_MINUTES=10m"};
+     }, "NOTE", {"drop file missing"}, 1, {"idle limit unreadable"}},
     {"remote caller with no port", [](Node& n) { n.dropFile[0] = "COM1:"; },
      "PROBLEM", {"remote caller with no port", "WCPORTID"}, 1},
     {"port device missing", [](Node& n) {
@@ -215,18 +224,72 @@ const std::vector<Row> rows = {
     {"configuration is a FIFO", [](Node& n) {
          n.config.clear();
          ASSERT_EQ(::mkfifo(n.path("ZANDROFT.CFG").c_str(), 0600), 0);
-     }, "NOTE", {"configuration is a FIFO", "with no writer it reads as empty"}, 1, {"no list offered"}},
+     }, "NOTE", {"configuration is a FIFO", "with no writer it reads as empty"}, 1, {"no list offered", "no BBSNAME="}},
+    // Page length 0: the door never checks the time, so 0 minutes left sends no one off.
     {"drop file empty", [](Node& n) {
          n.dropFile.clear();
          n.dir.write("DOOR.SYS", "");
-     }, "PROBLEM", {"drop file empty", "DOOR.SYS has no lines"}, 1},
+     }, "NOTE", {"drop file empty", "DOOR.SYS has no lines"}, 1,
+     {"time never checked", "no caller name", "remote caller with no port"}},
+    {"a number setting that is no number", [](Node& n) { n.replaceConfig("HEADERLINES=", "HEADERLINES=abc"); },
+     "NOTE", {"not a number", "line 5", "\"HEADERLINES=abc\"", "reads it as 0"}, 0},
+    {"minutes left that are no number", [](Node& n) { n.dropFile[18] = "lots"; },
+     "NOTE", {"not a number", "DOOR.SYS line 19 \"lots\"", "reads it as 0"}, 1, {"no time left"}},
+    {"no time left", [](Node& n) { n.dropFile[18] = "0"; },
+     "PROBLEM", {"no time left", "0 minutes left", "sent off for time"}, 1},
+    {"a page length that is no number", [](Node& n) { n.dropFile[20] = "many"; },
+     "NOTE", {"not a number", "DOOR.SYS line 21 \"many\""}, 0, {"time never checked"}},
+    {"time never checked", [](Node& n) { n.dropFile[20] = "0"; },
+     "NOTE", {"time never checked", "page length is 0", "never sent off for time"}, 0},
+    {"drop file of an unknown length", [](Node& n) { n.dropFile.resize(10); },
+     "NOTE", {"drop file of an unknown length", "DOOR.SYS has 10 lines", "fewer than the 21",
+              "lines 11 to 21 are read as empty"}, 0, {"time never checked"}},
+    {"a time stamp of another day", [](Node& n) {
+         CallInfoCaller caller;
+         caller.stamp = "05/08/89 13:44";
+         n.dropFile = callInfoLines(caller);
+         n.dropFileName = "CALLINFO.BBS";
+     }, "NOTE", {"time stamp of another day", "line 34 \"05/08/89 13:44\"", "never this one"}, 0},
+    {"a CALLINFO.BBS without a stamp", [](Node& n) {
+         n.dropFile = callInfoLines({});
+         n.dropFileName = "CALLINFO.BBS";
+     }, "", {}, 0},
+    {"a port that WCPORTID overrides", [](Node& n) {
+         n.dropFile[0] = "COM4:";
+         n.environment = {"WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=/dev/null"};
+     }, "NOTE", {"port set by the host", "DOOR.SYS names COM4, but WCPORTID=1", "the door uses COM1"}, 0},
+    {"a speed code", [](Node& n) { n.dropFile[1] = "0"; },
+     "NOTE", {"speed code", "\"0\" is a speed code", "as 2400"}, 0},
+    {"no BBSNAME=", [](Node& n) { n.removeConfig("BBSNAME="); },
+     "NOTE", {"no BBSNAME=", "\"[ 0] - Return to \""}, 0},
+    {"a menu line wider than the screen", [](Node& n) { n.replaceConfig("LISTNAME=", "LISTNAME=" + std::string(100, 'x')); },
+     "NOTE", {"menu line wider than the screen", "LISTNAME= of entry 1", "119 columns"}, 0},
+    {"a byte-order mark before the configuration", [](Node& n) { n.config.insert(n.config.begin(), "\xEF\xBB\xBF; node 1"); },
+     "NOTE", {"byte-order mark", "EF BB BF", "the door skips it"}, 0},
+    {"a byte-order mark before the drop file", [](Node& n) {
+         n.dropFile = callInfoLines({});
+         n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0];
+         n.dropFileName = "CALLINFO.BBS";
+     }, "NOTE", {"byte-order mark", "the door skips it"}, 0},
+    // Skipped, the mark leaves COM0: a local caller.
+    {"a byte-order mark before DOOR.SYS", [](Node& n) { n.dropFile[0] = "\xEF\xBB\xBF" + n.dropFile[0]; },
+     "NOTE", {"byte-order mark", "the door skips it"}, 0},
+    {"a byte-order mark before a list", [](Node& n) { n.list[0] = "\xEF\xBB\xBF" + n.list[0]; },
+     "NOTE", {"byte-order mark", "the door skips it"}, 0},
+    {"list does not resolve: a folder that cannot be read", [](Node& n) {
+         n.unprivileged = true;
+         std::filesystem::create_directories(n.path("lists"));
+         ::chmod(n.path("lists").c_str(), 0300);
+     }, "PROBLEM", {"list does not resolve", "cannot be read: Permission denied"}, 1},
+    {"log on a device", [](Node& n) { n.environment = {"ZANDROFT_LOG=/dev/null"}; },
+     "PROBLEM", {"log not writable", "/dev/null is a device, not a file, which the door refuses"}, 1},
     {"no caller name", [](Node& n) { n.dropFile[9] = ""; },
      "PROBLEM", {"no caller name", "name line of DOOR.SYS is empty"}, 1},
     {"drop file is a FIFO", [](Node& n) {
          n.dropFile.clear();
          ASSERT_EQ(::mkfifo(n.path("DOOR.SYS").c_str(), 0600), 0);
      }, "NOTE", {"drop file is a FIFO", "with no writer it reads as empty"}, 1,
-     {"no caller name", "remote caller with no port"}},
+     {"time never checked", "no caller name", "remote caller with no port"}},
     {"log not writable", [](Node& n) { n.environment = {"ZANDROFT_LOG=" + n.path("no/such/folder/door.log")}; },
      "PROBLEM", {"log not writable", "door.log"}, 1},
     {"idle limit unreadable", [](Node& n) { n.environment = {"ZANDROFT_IDLE_MINUTES=10m"}; },
@@ -239,7 +302,9 @@ TEST_P(Findings, AreReportedWithTheirKindTextAndStatus) {
     const Row& row = GetParam();
     Node node;
     row.change(node);
+    if (node.unprivileged && ::geteuid() == 0) GTEST_SKIP() << "root reads every folder";
     const CheckRun run = node.run();
+    std::filesystem::permissions(node.path("lists"), std::filesystem::perms::owner_all);  // to be cleaned up
     const std::vector<Finding> findings = findingsIn(run.out);
     EXPECT_EQ(run.status, row.status) << run.out << run.err;
     if (std::string(row.kind).empty()) {

@@ -59,6 +59,15 @@ protected:
             return -1;
         }
     }
+    // A caller who never types: each wait for a key is noted with its time limit and lets the whole
+    // limit pass on the clock; a wait without a limit ends the script.
+    static void silentCaller(TestDoor& t, std::vector<int>& timeouts) {
+        t.keyboard.whenSilent = [&t, &timeouts](int timeoutMs) {
+            timeouts.push_back(timeoutMs);
+            if (timeoutMs < 0) throw ScriptExhausted{};
+            t.clock.pass(std::chrono::milliseconds(timeoutMs));
+        };
+    }
     // Runs a session to its first question; the log's notice stands once on the local screen, below
     // the welcome lines, and never reaches the caller. Gives the screen for more checks.
     std::string screenWithLogNotice(TestDoor& t, const std::string& notice) {
@@ -434,11 +443,7 @@ TEST_F(MainFlow, AnIdleCallerIsSentBackToTheBbsByItsOwnWayOut) {
         ScopedEnv setting("ZANDROFT_IDLE_MINUTES", c.setting);
         TestDoor t;
         std::vector<int> timeouts;
-        t.keyboard.whenSilent = [&](int timeoutMs) {
-            timeouts.push_back(timeoutMs);
-            if (timeoutMs < 0) throw ScriptExhausted{};
-            t.clock.pass(std::chrono::milliseconds(timeoutMs));
-        };
+        silentCaller(t, timeouts);
         EXPECT_EQ(run(t, ""), c.status);
         EXPECT_EQ(timeouts, c.timeouts);
         const std::string log = joinedLog(t);
@@ -462,11 +467,7 @@ TEST_F(MainFlow, AnIdleCallerAtAPagingPromptIsSentOffWithoutAnotherPrompt) {
     write("DOOR.SYS", localDoorSys("3"));
     TestDoor t;
     std::vector<int> timeouts;
-    t.keyboard.whenSilent = [&](int timeoutMs) {
-        timeouts.push_back(timeoutMs);
-        if (timeoutMs < 0) throw ScriptExhausted{};
-        t.clock.pass(std::chrono::milliseconds(timeoutMs));
-    };
+    silentCaller(t, timeouts);
     EXPECT_EQ(run(t, ""), 0);
     EXPECT_EQ(timeouts, std::vector<int>{60'000});
     const std::string screen = t.screen(25);

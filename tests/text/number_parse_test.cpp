@@ -48,6 +48,15 @@ TEST(ParseNumber, ReadsTheNumberAtTheStart) {
     for (const Case& c : cases) EXPECT_EQ(parseNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// A 0 from parseNumber is either the text's own or its want of a number; the report tells which.
+TEST(HoldsNumber, TellsANumberFromItsWant) {
+    for (const char* text : {"0", "42", " -7", "+.5", "-.5", "5.", "1E3", "\t0", "12abc", "&H1F", "&O17", "&17", "& h 0"})
+        EXPECT_TRUE(holdsNumber(text)) << '"' << text << '"';
+    for (const char* text : {"", "  ", "abc", "lots", "-", "+", ".", "E5", ".E5", "--5", "$5", "&", "&H", "&HG", "&8",
+                             "-&H10"})
+        EXPECT_FALSE(holdsNumber(text)) << '"' << text << '"';
+}
+
 struct Rounding {
     double value;
     long expected;  // kept wide so the overflow cases can be written out
