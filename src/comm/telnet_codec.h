@@ -1,7 +1,7 @@
 #pragma once
 // comm/: the telnet protocol on a line that carries it raw, where the door itself is the telnet
 // end: 255 escaped and CR padded on the way out, commands taken out of the caller's keys on the
-// way in, and each option request answered once.
+// way in, and option requests answered as RFC 1143 has it.
 
 #include <array>
 #include <cstdint>
