@@ -7,15 +7,19 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 
 #include <poll.h>
+#include <sys/stat.h>
 
+#include "comm/named_line.h"
 #include "comm/telnet_codec.h"
 #include "host/serial_line.h"
+#include "host/socket_connect.h"
 #include "host/signals.h"
 #include "records/door_error.h"
 #include "records/environment.h"
@@ -88,7 +92,7 @@ private:
 
     KitEnvironment env_;
     std::unique_ptr<SerialLine> line_;
-    bool stdioLine_ = false;
+    bool streamLine_ = false;  // standard I/O or a socket: telnet's Enter is taken as one key
     bool softFlow_ = false;     // XON/XOFF that the kit does itself: the kernel does it on a tty
     bool outputHeld_ = false;   // an XOFF came and no XON yet
     bool afterCr_ = false;      // the last byte received was a CR
@@ -108,8 +112,50 @@ private:
     std::string replies_;       // answers to the caller's option requests, not yet sent
 };
 
+// A descriptor the host handed over must be open and able to carry a session both ways.
+void checkHandedDescriptor(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "not open");
+    if (!S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode))
+        throw std::runtime_error("neither a socket nor a terminal");
+}
 
+std::unique_ptr<SerialLine> reachLine(const NamedLine& named, const KitEnvironment& env) {
+    switch (named.kind) {
+        case NamedLine::Kind::stdio: return SerialLine::adopt(env.stdinFd, env.stdoutFd);
+        case NamedLine::Kind::descriptor:
+            checkHandedDescriptor(named.fd);
+            return SerialLine::adopt(named.fd, named.fd);
+        case NamedLine::Kind::tcp: return SerialLine::own(connectTcp(named.address, named.service));
+        case NamedLine::Kind::unixSocket: return SerialLine::own(connectUnix(named.address));
+        case NamedLine::Kind::device: break;
+    }
+    return SerialLine::openDevice(named.address);
+}
+
+// The reason for a message: the system's words for an error number, else the text given.
+std::string reasonOf(const std::exception& error) {
+    if (const auto* system = dynamic_cast<const std::system_error*>(&error))
+        return std::strerror(system->code().value());
+    return error.what();
+}
+
+// The sysop's ZANDROFT_LINE stands before any port number.
 void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
+    if (std::optional<NamedLine> named = namedLine(env_)) {
+        try {
+            line_ = reachLine(*named, env_);
+            line_->configure(settings);
+        } catch (const std::runtime_error& error) {
+            line_.reset();
+            throw PortOpenFailed{"Unable to reach the line " + namedLineInWords(*named) + ": " + reasonOf(error)};
+        }
+        // A line other than a device is a relayed stream, and its Enter may come as telnet's.
+        streamLine_ = named->kind != NamedLine::Kind::device;
+        softFlow_ = settings.xonXoff && !line_->isTty();
+        if (telnetAsked(env_)) telnet_.emplace();
+        return;
+    }
     PortDevice device = portDevice(port, env_);
     try {
         line_ = device.stdio ? SerialLine::adopt(env_.stdinFd, env_.stdoutFd) : SerialLine::openDevice(device.path);
@@ -120,7 +166,7 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
         throw PortOpenFailed{"Unable to open " + device.name + " (" + where + "): " +
                              std::strerror(error.code().value())};
     }
-    stdioLine_ = device.stdio;
+    streamLine_ = device.stdio;
     if (telnetAsked(env_)) telnet_.emplace();
     softFlow_ = settings.xonXoff && !line_->isTty();
 }
@@ -163,7 +209,7 @@ void LinuxSerialKit::comClose() {
     received_.clear();
     telnet_.reset();
     replies_.clear();
-    stdioLine_ = softFlow_ = outputHeld_ = afterCr_ = inputEnded_ = dead_ = false;
+    streamLine_ = softFlow_ = outputHeld_ = afterCr_ = inputEnded_ = dead_ = false;
 }
 
 // A hang-up that no read or write reports: SIGHUP (some hosts keep the pty open) and DCD.
@@ -188,7 +234,7 @@ void LinuxSerialKit::accept(const char* bytes, std::size_t count) {
         }
         // Telnet sends Enter as CR NUL or CR LF; the second byte must not become the next answer
         // (an LF left over would open every later answer and trap the caller at a prompt).
-        if (stdioLine_ && afterCr_ && (byte == 0 || byte == '\n')) {
+        if (streamLine_ && afterCr_ && (byte == 0 || byte == '\n')) {
             afterCr_ = false;
             continue;
         }
@@ -469,7 +515,14 @@ std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
 
 }  // namespace
 
-bool callerOnStdio(const KitEnvironment& env) { return anyComIsStdio(env); }
+bool callerOnStdio(const KitEnvironment& env) {
+    try {
+        if (std::optional<NamedLine> named = namedLine(env)) return named->kind == NamedLine::Kind::stdio;
+    } catch (const PortOpenFailed&) {
+        return false;  // the session's port set-up says why
+    }
+    return anyComIsStdio(env);
+}
 bool callerOnStdio() { return callerOnStdio(processEnvironment()); }
 
 std::unique_ptr<SerialKit> makeLinuxSerialKit(KitEnvironment env) {

@@ -8,8 +8,8 @@
 #include "comm/port_device.h"
 #include "records/serial_kit.h"
 
-// True when a ZANDROFT_COMn setting puts the caller on the door's own standard input and output;
-// the local console then runs headless.
+// True when ZANDROFT_LINE, or without it a ZANDROFT_COMn setting, puts the caller on the door's
+// own standard input and output; the local console then runs headless.
 bool callerOnStdio();
 bool callerOnStdio(const KitEnvironment& env);
 

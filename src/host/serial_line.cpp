@@ -116,6 +116,10 @@ std::unique_ptr<SerialLine> SerialLine::adopt(int readFd, int writeFd) {
     return std::unique_ptr<SerialLine>(new SerialLine(readFd, writeFd, false));
 }
 
+std::unique_ptr<SerialLine> SerialLine::own(int fd) {
+    return std::unique_ptr<SerialLine>(new SerialLine(fd, fd, true));
+}
+
 SerialLine::SerialLine(int readFd, int writeFd, bool owned)
     : readFd_(readFd), writeFd_(writeFd), owned_(owned), tty_(isatty(readFd) == 1),
       writeIsSocket_(isSocket(writeFd)) {}

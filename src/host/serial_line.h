@@ -36,6 +36,8 @@ public:
     static std::unique_ptr<SerialLine> openDevice(const std::string& path);
     // Uses descriptors that stay open after restore().
     static std::unique_ptr<SerialLine> adopt(int readFd, int writeFd);
+    // Uses a descriptor the door opened itself (a connection to its host), closed on restore().
+    static std::unique_ptr<SerialLine> own(int fd);
 
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;

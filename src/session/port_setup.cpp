@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "comm/named_line.h"
 #include "comm/port_device.h"
 #include "host/absolute_path.h"
 #include "records/clock.h"
@@ -62,6 +64,7 @@ std::int32_t portSpeedNumber(const Door& door) {
 // "COM1 (/dev/ttyUSB0)" or "COM1 (stdio)": the line the port number stands for, in words.
 std::string portInWords(const Door& door, std::int16_t port) {
     try {
+        if (std::optional<NamedLine> named = namedLine(kitEnvironment(door.host.env))) return namedLineInWords(*named);
         const PortDevice device = portDevice(port, kitEnvironment(door.host.env));
         return device.name + " (" + (device.stdio ? std::string("stdio") : device.path) + ")";
     } catch (const PortOpenFailed& failure) {
@@ -131,14 +134,22 @@ void convertPortSettings(PortSettings& settings) {
 }
 
 void openSession(Door& door) {
-    PortSettings settings = readPortSettings(door.host.env);
-    if (settings.portId.empty()) reportMissing(door, "WCPORTID");
-    if (settings.irqId.empty()) reportMissing(door, "WCIRQID");
-    convertPortSettings(settings);
-    door.term.commPort = settings.commPort;
-    door.commIrq = settings.commIrq;
+    // The sysop's named line makes the session remote on it, whatever the drop file and the
+    // port settings say; the kit takes the line before any port number, so 1 only marks it open.
+    const bool lineNamed = door.host.env.isSet("ZANDROFT_LINE");
+    if (lineNamed) {
+        door.term.commPort = 1;
+        door.commIrq = 0;
+    } else {
+        PortSettings settings = readPortSettings(door.host.env);
+        if (settings.portId.empty()) reportMissing(door, "WCPORTID");
+        if (settings.irqId.empty()) reportMissing(door, "WCIRQID");
+        convertPortSettings(settings);
+        door.term.commPort = settings.commPort;
+        door.commIrq = settings.commIrq;
+    }
 
-    if (door.caller.connectionType == Connection::local) {
+    if (door.caller.connectionType == Connection::local && !lineNamed) {
         door.term.commPort = 0;
     } else {
         std::int32_t speed = portSpeedNumber(door);

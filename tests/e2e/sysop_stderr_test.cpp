@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dialogue.h"
 #include "door_process.h"
 #include "fakes/shell.h"
 #include "node_fixture.h"
@@ -167,7 +168,8 @@ const StderrCase stderrCases[] = {
     {"TheCallerLeftIsNoNews", aRemoteNode, onStdio, Line::socket,
      [](CallerEnd& caller, DoorProcess&) {
          atTheListMenu(caller);
-         caller.send("0\r");
+         // The list menu drops what came before its question: the answer waits a moment.
+         EXPECT_TRUE(plays(caller, {listMenuAnswer("0\r", "  Returning to main menu.")}));
      },
      ""},
 };

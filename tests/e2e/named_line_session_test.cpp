@@ -1,0 +1,185 @@
+// The door on the line ZANDROFT_LINE names, whatever the drop file says: a host that listens for
+// the door on the loopback, one that refuses it.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "door_process.h"
+#include "node_fixture.h"
+
+namespace {
+
+// A host listening on a loopback port of the kernel's choosing.
+struct TcpHost {
+    TcpHost() {
+        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        socklen_t size = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+        port = ntohs(address.sin_port);
+    }
+    ~TcpHost() {
+        if (listener >= 0) close(listener);
+    }
+    // The door's connection, or -1 when none came within the time.
+    int acceptDoor(int timeoutMs = 5000) const {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) != 1) return -1;
+        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    int listener = -1;
+    int port = 0;
+};
+
+// A host listening on a Unix socket in the node directory.
+struct UnixHost {
+    explicit UnixHost(const std::string& socketPath) : path(socketPath) {
+        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+    }
+    ~UnixHost() {
+        close(listener);
+        unlink(path.c_str());
+    }
+    int acceptDoor(int timeoutMs = 5000) const {
+        pollfd p{listener, POLLIN, 0};
+        if (poll(&p, 1, timeoutMs) != 1) return -1;
+        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    }
+    std::string path;
+    int listener = -1;
+};
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class NamedLineSession : public ::testing::Test {
+protected:
+    void SetUp() override {
+        node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards",
+                                         "LISTFILE=BOARDS.TXT", "HEADERLINES=1", "STARTMARK=---",
+                                         "AREACOLUMN=1", "STATECOLUMN=26"}));
+        // A drop file that says local, without port settings: the named line still makes it remote.
+        node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "",
+                                     "", "", "30", "1", "", "3600", "60", "GR", "23"}));
+        node.write("boards.txt", "BOARD LIST\r\n---\r\n415-555-0100  Bay Modem Works  CA\r\n");
+    }
+    std::vector<std::string> environment(const std::string& line) const {
+        return {"ZANDROFT_DRIVE_C=" + node.path, "ZANDROFT_LINE=" + line, "ZANDROFT_LOG=" + node.path + "/door.log"};
+    }
+    NodeFixture node;
+};
+
+TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
+    TcpHost host;
+    const std::string line = "tcp:127.0.0.1:" + std::to_string(host.port);
+    DoorProcess door(node.path, environment(line));
+    const int fd = host.acceptDoor();
+    ASSERT_GE(fd, 0) << "the door connects";
+    CallerEnd caller(fd);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    EXPECT_EQ(caller.received.rfind("\f\x1b[1;36;40m Welcome, ANNE, to ", 0), 0u) << visible(caller.received);
+    close(fd);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(door.waitForExit(5), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("remote on ZANDROFT_LINE=" + line + ", port speed "), std::string::npos) << log;
+}
+
+// The host's end goes while the door waits at a paging prompt.
+TEST_F(NamedLineSession, AUnixSocketHostThatHangsUpAtAPagingPromptEndsTheDoorAtOnce) {
+    std::string list = "BOARD LIST\r\n---\r\n";
+    for (int i = 1; i <= 40; ++i) list += "212-555-" + std::to_string(1000 + i) + "  Board  NY\r\n";
+    node.write("boards.txt", list);
+    UnixHost host(node.path + "/node1.sock");
+    DoorProcess door(node.path, environment("unix:" + host.path));
+    const int fd = host.acceptDoor();
+    ASSERT_GE(fd, 0) << "the door connects";
+    CallerEnd caller(fd);
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    caller.received.clear();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the menu discards early keys
+    caller.send("1\r");
+    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+    caller.send("a");
+    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
+    caller.send("212\r");
+    ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
+    close(fd);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(door.waitForExit(5), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_NE(fileText(node.path + "/door.log").find("way out: carrier lost"), std::string::npos);
+}
+
+// The host keeps its relay's socket on a descriptor of its own and hands its number over: the
+// door runs on it, leaves it open and gives its flags back, so the host can go on using it.
+TEST_F(NamedLineSession, AnInheritedSocketIsTheLineAndGetsItsFlagsBack) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    fcntl(pair[0], F_SETFD, FD_CLOEXEC);  // the host's end stays with the host
+    const int handed = pair[1];           // inherited by the door at the same number
+    const int found = fcntl(handed, F_GETFL);
+    ASSERT_EQ(found & O_NONBLOCK, 0);
+    {
+        DoorProcess door(node.path, environment("fd:" + std::to_string(handed)));
+        CallerEnd caller(pair[0]);
+        ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
+        EXPECT_NE(fcntl(handed, F_GETFL) & O_NONBLOCK, 0) << "non-blocking while the door runs";
+        shutdown(pair[0], SHUT_RDWR);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(door.waitForExit(5), 0);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    }
+    EXPECT_EQ(fcntl(handed, F_GETFL), found) << "the flags as found";
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("remote on ZANDROFT_LINE=fd:" + std::to_string(handed)), std::string::npos) << log;
+    close(pair[0]);
+    close(handed);
+}
+
+TEST_F(NamedLineSession, AHostThatRefusesIsAFailedPortSetUpNamedOnStandardError) {
+    int refusedPort = 0;
+    {
+        TcpHost gone;
+        refusedPort = gone.port;
+    }
+    const std::string line = "tcp:127.0.0.1:" + std::to_string(refusedPort);
+    int errors[2];
+    ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+    DoorProcess door(node.path, environment(line), -1, errors[1]);
+    close(errors[1]);
+    EXPECT_EQ(door.waitForExit(5), 0);
+    CallerEnd stderrEnd(errors[0]);
+    stderrEnd.drain(0.5);
+    close(errors[0]);
+    const std::string reason = "Unable to reach the line ZANDROFT_LINE=" + line + ": Connection refused";
+    EXPECT_NE(stderrEnd.received.find(reason), std::string::npos) << visible(stderrEnd.received);
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("the port would not open: " + reason), std::string::npos) << log;
+}
+
+}  // namespace
