@@ -17,7 +17,15 @@ namespace {
 
 const std::string cyan = "\x1b[1;36;40m";
 
-TEST(RawTelnet, A255InTheListAndInTheKeysCrossesTheLineEscaped) {
+// The caller's line named as a port or as the sysop's line setting.
+class RawTelnet : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(Named, RawTelnet, ::testing::Values("ZANDROFT_COM1=stdio", "ZANDROFT_LINE=stdio"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param).substr(9, 4);
+                         });
+
+TEST_P(RawTelnet, A255InTheListAndInTheKeysCrossesTheLineEscaped) {
     NodeFixture node;
     node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
                                      "HEADERLINES=1", "STARTMARK=---", "AREACOLUMN=1", "STATECOLUMN=40"}));
@@ -28,8 +36,7 @@ TEST(RawTelnet, A255InTheListAndInTheKeysCrossesTheLineEscaped) {
     int pair[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
     DoorProcess door(node.path,
-                     {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4", "ZANDROFT_COM1=stdio",
-                      "ZANDROFT_TELNET=yes"},
+                     {"ZANDROFT_DRIVE_C=" + node.path, "WCPORTID=1", "WCIRQID=4", GetParam(), "ZANDROFT_TELNET=yes"},
                      pair[1]);
     ::close(pair[1]);
     CallerEnd caller(pair[0]);
