@@ -81,9 +81,18 @@ void countLine(Door& door) {
 void morePrompt(Door& door) {
     setYellow(door);
     putText(door, pagingPrompt);
-    const auto asked = door.host.clock.steadyNow();
-    std::string key = readKey(door, {});
-    door.search.waitedForCaller += door.host.clock.steadyNow() - asked;
+    // Counted however the wait ends: a caller who stays silent there until the idle limit, or
+    // hangs up there, has been waited for too.
+    struct WaitCount {
+        Door& door;
+        std::chrono::steady_clock::time_point asked;
+        ~WaitCount() { door.search.waitedForCaller += door.host.clock.steadyNow() - asked; }
+    };
+    std::string key;
+    {
+        const WaitCount waiting{door, door.host.clock.steadyNow()};
+        key = readKey(door, {});
+    }
     upperCaseInPlace(key);
     const bool enter = key == "\r";
     if (!enter) {

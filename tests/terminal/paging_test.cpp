@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fakes/fake_host.h"
+#include "records/door_error.h"
 #include "terminal/output.h"
 #include "terminal/paging.h"
 
@@ -140,6 +141,16 @@ TEST(MorePrompt, ALocalExtendedKeyLeavesNothingBehind) {
     EXPECT_EQ(t.screen(), "");
     EXPECT_EQ(t.door.console.cursorCol(), 1);
     EXPECT_EQ(t.serial.sent, "");
+}
+
+// The search logs how long it waited for the caller apart from reading: a wait that ends in the
+// idle limit is a wait too.
+TEST(MorePrompt, AWaitThatEndsInTheIdleLimitIsCountedAsWaiting) {
+    TestDoor t;
+    t.door.idleLimit = std::chrono::minutes(1);
+    t.keyboard.whenSilent = [&t](int timeoutMs) { t.clock.pass(std::chrono::milliseconds(timeoutMs)); };
+    EXPECT_THROW(morePrompt(t.door), CallerIdle);
+    EXPECT_EQ(t.door.search.waitedForCaller, std::chrono::minutes(1));
 }
 
 struct StampCase {
