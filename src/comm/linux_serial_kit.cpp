@@ -1,5 +1,7 @@
 #include "comm/linux_serial_kit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -7,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -14,10 +17,12 @@
 #include <sys/stat.h>
 
 #include "comm/named_line.h"
+#include "comm/telnet_codec.h"
 #include "host/serial_line.h"
 #include "host/socket_connect.h"
 #include "host/signals.h"
 #include "records/door_error.h"
+#include "records/environment.h"
 
 namespace {
 
@@ -36,6 +41,15 @@ constexpr std::size_t sendBatch = 64 * 1024;
 constexpr auto sendDelay = std::chrono::milliseconds(50);
 // A batch and the text that filled it; a longer text is never copied.
 constexpr std::size_t pendingRoom = 2 * sendBatch;
+
+// Set to yes where the line carries raw telnet and nothing between the door and the caller
+// speaks it; the hosts that speak it themselves escape 255 already, so it is off unless asked.
+bool telnetAsked(const KitEnvironment& env) {
+    if (!env.settings) return false;
+    std::string value = env.settings->text("ZANDROFT_TELNET");
+    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value == "yes";
+}
 
 enum class SendResult { sent, carrierLost, interrupted };
 
@@ -67,6 +81,10 @@ private:
     bool lineHungUp();
     void pump();
     void receive(const char* bytes, std::size_t count);
+    void accept(const char* bytes, std::size_t count);
+    std::string_view outgoing(std::string_view text);
+    void sendText(std::string_view wire);
+    void sendReplies();
     SendResult writeOut();
     SendResult send(const char* data, std::size_t size, std::size_t& done);
     SendResult waitToSend(bool& watchWake);
@@ -87,6 +105,11 @@ private:
     std::size_t pendingSize_ = 0;
     std::chrono::steady_clock::time_point pendingSince_{};  // when its oldest byte came
     LineCounts counts_;
+    // The door's end of the telnet protocol, on a raw telnet line only.
+    std::optional<TelnetCodec> telnet_;
+    std::string encoded_;       // the text being sent, as the wire carries it
+    std::string decodedKeys_;   // what was received, with the commands taken out
+    std::string replies_;       // answers to the caller's option requests, not yet sent
 };
 
 // A descriptor the host handed over must be open and able to carry a session both ways.
@@ -130,6 +153,7 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
         // A line other than a device is a relayed stream, and its Enter may come as telnet's.
         streamLine_ = named->kind != NamedLine::Kind::device;
         softFlow_ = settings.xonXoff && !line_->isTty();
+        if (telnetAsked(env_)) telnet_.emplace();
         return;
     }
     PortDevice device = portDevice(port, env_);
@@ -143,6 +167,7 @@ void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
                              std::strerror(error.code().value())};
     }
     streamLine_ = device.stdio;
+    if (telnetAsked(env_)) telnet_.emplace();
     softFlow_ = settings.xonXoff && !line_->isTty();
 }
 
@@ -172,11 +197,18 @@ void LinuxSerialKit::comOpen(const PortRequest& request, std::int16_t& irq) {
 
 void LinuxSerialKit::comClose() {
     // Every way out comes through here: what was sent reaches a caller who is still there.
+    if (line_ && !dead_ && telnet_) {
+        std::string padding;
+        telnet_->finish(padding);
+        sendText(padding);
+    }
     if (line_ && !dead_) writeOut();
     pendingSize_ = 0;
     if (line_) line_->restore();
     line_.reset();
     received_.clear();
+    telnet_.reset();
+    replies_.clear();
     streamLine_ = softFlow_ = outputHeld_ = afterCr_ = inputEnded_ = dead_ = false;
 }
 
@@ -187,6 +219,13 @@ bool LinuxSerialKit::carrierGone() {
 }
 
 void LinuxSerialKit::receive(const char* bytes, std::size_t count) {
+    if (!telnet_) return accept(bytes, count);
+    decodedKeys_.clear();
+    telnet_->decode(std::string_view(bytes, count), decodedKeys_, replies_);
+    accept(decodedKeys_.data(), decodedKeys_.size());
+}
+
+void LinuxSerialKit::accept(const char* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         auto byte = static_cast<std::uint8_t>(bytes[i]);
         if (softFlow_ && (byte == xoff || byte == xon)) {
@@ -259,6 +298,7 @@ int LinuxSerialKit::comCharWaiting() {
     if (!line_) return 0;
     writeOut();  // a key is waited for: what was sent goes first
     if (!carrierGone()) pump();
+    sendReplies();
     if (!dead_ && !received_.empty()) return 1;
     // What came before the end is read first; then the end is the hang-up.
     if (dead_ || inputEnded_) {
@@ -360,6 +400,7 @@ SendResult LinuxSerialKit::send(const char* data, std::size_t size, std::size_t&
 // Puts the gathered bytes on the line. Cut short by SIGTERM, it keeps the rest for the next
 // write-out, so the closing lines still follow in order where the line takes them.
 SendResult LinuxSerialKit::writeOut() {
+    sendReplies();
     if (pendingSize_ == 0) return SendResult::sent;
     std::size_t done = 0;
     const SendResult result = send(pending_.get(), pendingSize_, done);
@@ -372,7 +413,26 @@ SendResult LinuxSerialKit::writeOut() {
     return result;
 }
 
-void LinuxSerialKit::comSendText(std::string_view text) {
+// Answers go out as they are, ahead of the text, and are never kept: a caller who asks again
+// is answered again.
+void LinuxSerialKit::sendReplies() {
+    if (replies_.empty() || !line_ || dead_) return;
+    const std::string wire = std::exchange(replies_, std::string());
+    std::size_t done = 0;
+    send(wire.data(), wire.size(), done);
+}
+
+// The text as the wire must carry it: unchanged but on a raw telnet line.
+std::string_view LinuxSerialKit::outgoing(std::string_view text) {
+    if (!telnet_) return text;
+    encoded_.clear();
+    telnet_->encode(text, encoded_);
+    return encoded_;
+}
+
+void LinuxSerialKit::comSendText(std::string_view text) { sendText(outgoing(text)); }
+
+void LinuxSerialKit::sendText(std::string_view text) {
     if (!line_) return;  // no port: nothing is sent and that is success
     // SIGHUP is only a flag: looking at it here costs no call.
     if (dead_ || signals::hangupSeen()) {
@@ -415,13 +475,14 @@ void LinuxSerialKit::comSendText(std::string_view text) {
 // and again only after comSendText, which may find it gone.
 void LinuxSerialKit::comSendTexts(std::initializer_list<std::string_view> texts) {
     bool open = line_ && !dead_ && !signals::hangupSeen();
-    for (const std::string_view text : texts) {
+    for (const std::string_view plain : texts) {
+        const std::string_view text = outgoing(plain);
         if (text.empty()) continue;
         if (open && pendingSize_ != 0 && pendingSize_ + text.size() < sendBatch) {
             std::memcpy(pending_.get() + pendingSize_, text.data(), text.size());
             pendingSize_ += text.size();
         } else {
-            comSendText(text);
+            sendText(text);
             open = line_ && !dead_ && !signals::hangupSeen();
         }
     }
@@ -445,9 +506,11 @@ std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
         if (result == SendResult::carrierLost) lossRecorded_ = true;
         return 0;
     }
+    const std::string_view wire = outgoing(bytes);
     std::size_t done = 0;
-    send(bytes.data(), bytes.size(), done);
-    return done;
+    send(wire.data(), wire.size(), done);
+    // Escapes count as the byte they stand for.
+    return done == wire.size() ? bytes.size() : std::min(done, bytes.size());
 }
 
 }  // namespace

@@ -48,8 +48,7 @@ KitEnvironment testEnvironment(std::map<std::string, std::string> variables, int
     return env;
 }
 
-CallerLine::CallerLine(LineKind k) : kind(k) {
-    std::map<std::string, std::string> vars;
+CallerLine::CallerLine(LineKind k, std::map<std::string, std::string> vars) : kind(k) {
     switch (kind) {
         case LineKind::ptyDevice:
         case LineKind::ptyStdio: {

@@ -23,7 +23,8 @@ void PrintTo(LineKind kind, std::ostream* os);
 KitEnvironment testEnvironment(std::map<std::string, std::string> variables, int stdinFd = -1, int stdoutFd = -1);
 
 struct CallerLine {
-    explicit CallerLine(LineKind kind);
+    // More settings for the kit may be given, beside the one that names the line.
+    explicit CallerLine(LineKind kind, std::map<std::string, std::string> settings = {});
     ~CallerLine();
     CallerLine(const CallerLine&) = delete;
     CallerLine& operator=(const CallerLine&) = delete;
