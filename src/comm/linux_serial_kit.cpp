@@ -1,7 +1,6 @@
 #include "comm/linux_serial_kit.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -16,6 +15,7 @@
 #include <poll.h>
 #include <sys/stat.h>
 
+#include "ascii/letter_case.h"
 #include "comm/named_line.h"
 #include "comm/telnet_codec.h"
 #include "host/serial_line.h"
@@ -46,9 +46,7 @@ constexpr std::size_t pendingRoom = 2 * sendBatch;
 // speaks it; the hosts that speak it themselves escape 255 already, so it is off unless asked.
 bool telnetAsked(const KitEnvironment& env) {
     if (!env.settings) return false;
-    std::string value = env.settings->text("ZANDROFT_TELNET");
-    for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return value == "yes";
+    return sameIgnoringCase(env.settings->text("ZANDROFT_TELNET"), "yes");
 }
 
 enum class SendResult { sent, carrierLost, interrupted };
