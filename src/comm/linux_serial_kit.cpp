@@ -124,6 +124,7 @@ std::unique_ptr<SerialLine> reachLine(const NamedLine& named, const KitEnvironme
         case NamedLine::Kind::descriptor:
             checkHandedDescriptor(named.fd);
             return SerialLine::adopt(named.fd, named.fd);
+        case NamedLine::Kind::door32Handle: throw std::runtime_error("no DOOR32.SYS handle is known to the kit");
         case NamedLine::Kind::tcp: return SerialLine::own(connectTcp(named.address, named.service));
         case NamedLine::Kind::unixSocket: return SerialLine::own(connectUnix(named.address));
         case NamedLine::Kind::device: break;

@@ -39,6 +39,8 @@ std::optional<NamedLine> namedLine(const KitEnvironment& env) {
     std::string_view text = *value;
     if (sameIgnoringCase(text, "stdio")) {
         line.kind = NamedLine::Kind::stdio;
+    } else if (sameIgnoringCase(text, "fd:door32")) {
+        line.kind = NamedLine::Kind::door32Handle;
     } else if (startsWithWord(text, "fd:")) {
         line.kind = NamedLine::Kind::descriptor;
         line.fd = descriptorNumber(line.text, text.substr(3));
@@ -61,7 +63,7 @@ std::optional<NamedLine> namedLine(const KitEnvironment& env) {
         line.kind = NamedLine::Kind::device;
         line.address = line.text;
     } else {
-        refuse(line.text, "not stdio, fd:N, tcp:HOST:PORT, unix:PATH or a device path");
+        refuse(line.text, "not stdio, fd:N, fd:door32, tcp:HOST:PORT, unix:PATH or a device path");
     }
     return line;
 }

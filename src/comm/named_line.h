@@ -7,7 +7,8 @@
 // The caller's line as the sysop names it in ZANDROFT_LINE, for hosts that hand a door its
 // caller some other way than a port number: it stands whatever the drop file's port says.
 struct NamedLine {
-    enum class Kind { stdio, descriptor, tcp, unixSocket, device };
+    // door32Handle: the descriptor that DOOR32.SYS line 2 names, known only once it is read.
+    enum class Kind { stdio, descriptor, door32Handle, tcp, unixSocket, device };
     Kind kind = Kind::device;
     std::string text;     // the setting as given, for messages
     int fd = -1;          // descriptor

@@ -57,6 +57,8 @@ TEST(NamedLine, ReadsEveryWayOfNamingTheLine) {
         {"STDIO", NamedLine::Kind::stdio, -1, "", ""},
         {"fd:16", NamedLine::Kind::descriptor, 16, "", ""},
         {"FD:0", NamedLine::Kind::descriptor, 0, "", ""},
+        {"fd:door32", NamedLine::Kind::door32Handle, -1, "", ""},
+        {"FD:DOOR32", NamedLine::Kind::door32Handle, -1, "", ""},
         {"tcp:127.0.0.1:2323", NamedLine::Kind::tcp, -1, "127.0.0.1", "2323"},
         {"tcp:localhost:telnet", NamedLine::Kind::tcp, -1, "localhost", "telnet"},
         {"tcp:[::1]:2323", NamedLine::Kind::tcp, -1, "::1", "2323"},
