@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -291,27 +293,46 @@ TEST_F(OpenSession, ANegativePortIsRefused) {
 }
 
 // A line the host keeps (a DOOR32.SYS serial line or socket) is not a port the door opens by
-// number: until a setting names it, the session is refused, saying what the file gave.
-TEST_F(OpenSession, AHostLineWithNothingToReachItIsRefused) {
+// number: a socket on line 2 goes to the kit as the line, anything else is refused before the
+// kit is asked, saying what the file gave; a setting names the line instead.
+TEST_F(OpenSession, AHostLineIsTheSocketLine2NamesOrRefused) {
     setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}});
     t.door.dropFileName = "DOOR32.SYS";
     t.door.caller.connectionType = Connection::hostLine;
-    t.door.caller.commType = 2;
-    t.door.caller.commHandle = 16;
+    t.door.caller.commType = 1;
+    t.door.caller.commHandle = -1;
     try {
         openSession(t.door);
         ADD_FAILURE() << "a host line was opened as a port";
     } catch (const PortOpenFailed& failure) {
-        EXPECT_EQ(failure.message, "comm type 2, handle 16 of DOOR32.SYS: no line the door can reach is set up for it");
+        EXPECT_EQ(failure.message.rfind("comm type 1, handle -1 of DOOR32.SYS: a serial line is taken only where a "
+                                        "setting names it; set ZANDROFT_LINE",
+                                        0),
+                  0u)
+            << failure.message;
     }
     EXPECT_EQ(t.serial.openCalls, 0);
     EXPECT_EQ(t.door.term.commPort, 0);
     EXPECT_FALSE(t.door.carrierHandlerArmed);
 
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    t.door.caller.commType = 2;
+    t.door.caller.commHandle = pair[1];
+    openSession(t.door);
+    ASSERT_EQ(t.serial.openCalls, 1);
+    EXPECT_EQ(t.serial.lastOpen.port, 1) << "a line of its own, marked open";
+    EXPECT_EQ(t.serial.lastOpen.handedLine, pair[1]);
+    EXPECT_TRUE(t.serial.lastOpen.onHandedLine);
+    EXPECT_TRUE(t.door.carrierHandlerArmed);
+
     setEnvironment({{"ZANDROFT_LINE", "stdio"}});  // the sysop names it: the session is on that line
     openSession(t.door);
-    EXPECT_EQ(t.serial.openCalls, 1);
-    EXPECT_TRUE(t.door.carrierHandlerArmed);
+    EXPECT_EQ(t.serial.openCalls, 2);
+    EXPECT_FALSE(t.serial.lastOpen.onHandedLine);
+    EXPECT_EQ(t.serial.lastOpen.handedLine, pair[1]) << "what fd:door32 would stand for";
+    close(pair[0]);
+    close(pair[1]);
 }
 
 TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
