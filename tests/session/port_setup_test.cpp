@@ -230,6 +230,51 @@ TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
     unsetenv("ZANDROFT_COM2");
 }
 
+// A DOOR32.SYS names the host, the alias and the node too, and has no port speed to tell.
+TEST_F(OpenSession, TheLogNamesTheHostTheAliasTheNodeAndTheLineOfADoor32Caller) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string fd = std::to_string(pair[1]);
+    const std::string start = "session start: " + currentDirectory() + "/DOOR32.SYS read, caller \"ANNE TESTER\", "
+                              "alias \"annie\", BBS software \"Host BBS 3.22\", node 3, ";
+    const std::string rest = ", speed 38400, 30 minutes left (authorized until 14:33), page length 23, colour off";
+    struct Case {
+        std::int32_t commType;
+        std::map<std::string, std::string> vars;
+        std::string line;
+    };
+    const Case cases[] = {
+        {2, {}, "remote on the socket on descriptor " + fd + " that DOOR32.SYS line 2 names"},
+        {2, {{"ZANDROFT_LINE", "fd:door32"}}, "remote on ZANDROFT_LINE=fd:door32 (descriptor " + fd + ", DOOR32.SYS line 2)"},
+        {0, {{"ZANDROFT_LINE", "stdio"}}, "remote on ZANDROFT_LINE=stdio"},
+        {0, {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, "local"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clearEnvironment();
+        setEnvironment(c.vars);
+        TestDoor one;
+        one.door.caller = t.door.caller;
+        one.door.caller.portSpeed.clear();
+        one.door.caller.baudRate = "38400";
+        one.door.caller.commType = c.commType;
+        one.door.caller.commHandle = pair[1];
+        one.door.caller.connectionType = c.commType == 0 ? Connection::local : Connection::hostLine;
+        one.door.caller.bbsSoftware = "Host BBS 3.22";
+        one.door.caller.alias = "annie";
+        one.door.caller.node = "3";
+        one.door.caller.minutesLeft = 30;
+        one.door.caller.authorizedUntilComputed = true;
+        one.door.caller.pageLength = 23;
+        one.door.dropFileName = "DOOR32.SYS";
+        openSession(one.door);
+        ASSERT_FALSE(one.log.lines.empty());
+        EXPECT_EQ(one.log.lines.back(), start + c.line + rest);
+    }
+    close(pair[0]);
+    close(pair[1]);
+}
+
 TEST_F(OpenSession, EmptyDropFileFieldsAreNamedInTheLog) {
     // What an empty drop file, or a FIFO that nobody writes, leaves for the log to tell.
     clearEnvironment();
