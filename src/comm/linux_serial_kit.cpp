@@ -530,15 +530,17 @@ std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
 
 }  // namespace
 
-bool callerOnStdio(const KitEnvironment& env) {
+std::string stdioCallerSetting(const KitEnvironment& env) {
     try {
-        if (std::optional<NamedLine> named = namedLine(env)) return named->kind == NamedLine::Kind::stdio;
+        if (std::optional<NamedLine> named = namedLine(env))
+            return named->kind == NamedLine::Kind::stdio ? namedLineInWords(*named) : std::string();
     } catch (const PortOpenFailed&) {
-        return false;  // the session's port set-up says why
+        return {};  // the session's port set-up says why
     }
-    return anyComIsStdio(env);
+    return stdioComSetting(env);
 }
-bool callerOnStdio() { return callerOnStdio(processEnvironment()); }
+std::string stdioCallerSetting() { return stdioCallerSetting(processEnvironment()); }
+bool callerOnStdio(const KitEnvironment& env) { return !stdioCallerSetting(env).empty(); }
 
 std::unique_ptr<SerialKit> makeLinuxSerialKit(KitEnvironment env) {
     return std::make_unique<LinuxSerialKit>(std::move(env));

@@ -94,6 +94,17 @@ TEST(NamedLine, StdioIsTheCallerOnStandardIO) {
     EXPECT_FALSE(callerOnStdio(lineEnvironment("fd:six")));
 }
 
+// The console's notice names the setting that took its standard input and output, as written.
+TEST(NamedLine, TheSettingThatPutsTheCallerOnStandardIOIsNamedAsWritten) {
+    EXPECT_EQ(stdioCallerSetting(lineEnvironment("StdIO")), "ZANDROFT_LINE=StdIO");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_COM1", "/dev/ttyS0"}, {"ZANDROFT_COM3", "stdio"}})),
+              "ZANDROFT_COM3=stdio");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_LINE", "fd:door32"}, {"ZANDROFT_COM1", "stdio"}})), "");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_LINE", ""}, {"ZANDROFT_COM2", "stdio"}})),
+              "ZANDROFT_COM2=stdio")
+        << "an empty ZANDROFT_LINE counts as unset";
+}
+
 int descriptorFlags(int fd) { return fcntl(fd, F_GETFL); }
 
 // A fake host's end of the caller's line, and the kit the door would run on the other.
