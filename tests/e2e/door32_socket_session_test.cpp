@@ -1,6 +1,6 @@
 // The door under a host that keeps a TCP socket to its own relay on a descriptor of the door's
 // and names it on DOOR32.SYS line 2 (comm type 2), with standard input and output on /dev/null:
-// with no setting, through ZANDROFT_LINE=fd:door32, and the lines it must refuse.
+// with no setting, through ZANDROFT_LINE=fd:door32, the lines it must refuse, and comm type 0.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -250,6 +250,23 @@ TEST(Door32Refusal, ALineThatCannotBeTakenIsNamedOnStandardErrorAndInTheLog) {
         const std::string log = fileText(node.path + "/door.log");
         EXPECT_NE(log.find("way out: the port would not open: " + c.reason), std::string::npos) << log;
     }
+}
+
+// Comm type 0 is a local session, as a host writes it for a caller on a pty of its own; with
+// nothing on standard input the session cannot get a key, and the log says what to set.
+TEST(Door32Local, ALocalSessionWithNoKeyboardSaysWhichSettingNamesTheCallersLine) {
+    NodeFixture node;
+    node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
+                                     "HEADERLINES=1", "STARTMARK=---"}));
+    node.write("DOOR32.SYS", "0\n6\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n");
+    DoorProcess door(node.path, {"ZANDROFT_DRIVE_C=" + node.path, "ZANDROFT_LOG=" + node.path + "/door.log"});
+    EXPECT_EQ(door.waitForExit(5), 0);
+    const std::string log = fileText(node.path + "/door.log");
+    EXPECT_NE(log.find("way out: a local session with no keyboard ends at once: standard input is not a terminal; "
+                       "DOOR32.SYS comm type 0 makes the session local: ZANDROFT_LINE names a remote caller's line "
+                       "(stdio for standard input and output, fd:door32 for the descriptor on line 2)"),
+              std::string::npos)
+        << log;
 }
 
 }  // namespace
