@@ -13,6 +13,7 @@
 #include <utility>
 
 #include <poll.h>
+
 #include "ascii/letter_case.h"
 #include "comm/named_line.h"
 #include "comm/telnet_codec.h"

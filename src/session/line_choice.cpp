@@ -13,7 +13,8 @@ constexpr std::int32_t commTypeTelnet = 2;
 
 // What the sysop can set instead; fd:door32 only where line 2 names a descriptor.
 std::string settingThatHelps(const CallerSession& caller) {
-    std::string ways = "set ZANDROFT_LINE to the caller's line: stdio for a host that passes it on standard input and output, ";
+    std::string ways =
+        "set ZANDROFT_LINE to the caller's line: stdio for a host that passes it on standard input and output, ";
     if (caller.commHandle >= 0) ways += "fd:door32 for descriptor " + std::to_string(caller.commHandle) + " as it is, ";
     return ways + "tcp:HOST:PORT or unix:PATH for a host that the door connects to";
 }

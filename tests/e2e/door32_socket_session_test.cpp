@@ -246,7 +246,8 @@ TEST(Door32Refusal, ALineThatCannotBeTakenIsNamedOnStandardErrorAndInTheLog) {
         CallerEnd stderrEnd(errors[0]);
         stderrEnd.drain(0.3);
         close(errors[0]);
-        EXPECT_NE(stderrEnd.received.find("zandroft: the port would not open: " + c.reason), std::string::npos) << stderrEnd.received;
+        EXPECT_NE(stderrEnd.received.find("zandroft: the port would not open: " + c.reason), std::string::npos)
+            << stderrEnd.received;
         const std::string log = fileText(node.path + "/door.log");
         EXPECT_NE(log.find("way out: the port would not open: " + c.reason), std::string::npos) << log;
     }
