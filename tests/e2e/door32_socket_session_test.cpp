@@ -175,30 +175,42 @@ TEST_P(Door32Socket, AWholeSessionIsTheOneTheDescriptorNamedOutrightGets) {
     EXPECT_EQ(got, named.received) << "the session on ZANDROFT_LINE=fd:" << fd;
 }
 
-// The host closes its end at a paging prompt: the door ends at once, in order, and the
-// descriptor, which stays the host's, gets its flags back.
-TEST_P(Door32Socket, TheHostsHangUpAtAPagingPromptEndsTheDoorAtOnce) {
-    RelaySocket relay;
-    writeDoor32("2", std::to_string(relay.door));
-    const int found = fcntl(relay.door, F_GETFL);
-    ASSERT_EQ(found & O_NONBLOCK, 0);
-    {
-        DoorProcess door(node.path, environment(GetParam().setting, relay.door));
-        CallerEnd caller(relay.host);
-        Transcript session(caller);
-        ASSERT_TRUE(session.turn("", " Your choice: ")) << visible(caller.received);
-        ASSERT_TRUE(session.turn("1\r", " Your choice: ", true)) << visible(caller.received);
-        ASSERT_TRUE(session.turn("a", "search for: ")) << visible(caller.received);
-        ASSERT_TRUE(session.turn("212\r", "[N]onstop: ")) << visible(caller.received);
-        EXPECT_NE(fcntl(relay.door, F_GETFL) & O_NONBLOCK, 0) << "non-blocking while the door runs";
-        close(relay.host);
-        relay.host = -1;
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(door.waitForExit(5), 0);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+// The host closes its end at a paging prompt, or while a nonstop search that the relay has
+// stopped reading fills the line: the door ends at once, in order, and the descriptor, which
+// stays the host's, gets its flags back.
+TEST_P(Door32Socket, TheHostsHangUpEndsTheDoorAtOnce) {
+    std::string list = "BOARD LIST\r\n---\r\n";
+    for (int i = 0; i < 200000; ++i) list += "212-555-" + std::to_string(1000 + i % 9000) + "  Board  NY\r\n";
+    node.write("boards.txt", list);
+    for (const bool longSearch : {false, true}) {
+        SCOPED_TRACE(longSearch ? "in a long search" : "at a paging prompt");
+        RelaySocket relay;
+        writeDoor32("2", std::to_string(relay.door));
+        const int found = fcntl(relay.door, F_GETFL);
+        ASSERT_EQ(found & O_NONBLOCK, 0);
+        {
+            DoorProcess door(node.path, environment(GetParam().setting, relay.door));
+            CallerEnd caller(relay.host);
+            Transcript session(caller);
+            ASSERT_TRUE(session.turn("", " Your choice: ")) << visible(caller.received);
+            ASSERT_TRUE(session.turn("1\r", " Your choice: ", true)) << visible(caller.received);
+            ASSERT_TRUE(session.turn("k", "search for: ")) << visible(caller.received);
+            ASSERT_TRUE(session.turn("board\r", "[N]onstop: ")) << visible(caller.received);
+            if (longSearch) {
+                ASSERT_TRUE(session.turn("n", "212-555-1100")) << visible(caller.received);
+            }
+            EXPECT_NE(fcntl(relay.door, F_GETFL) & O_NONBLOCK, 0) << "non-blocking while the door runs";
+            close(relay.host);
+            relay.host = -1;
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(door.waitForExit(5), 0);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
+        EXPECT_EQ(fcntl(relay.door, F_GETFL), found) << "the flags as found";
+        const std::string log = fileText(node.path + "/door.log");
+        EXPECT_NE(log.find("way out: carrier lost"), std::string::npos) << log;
+        node.remove("door.log");
     }
-    EXPECT_EQ(fcntl(relay.door, F_GETFL), found) << "the flags as found";
-    EXPECT_NE(fileText(node.path + "/door.log").find("way out: carrier lost"), std::string::npos);
 }
 
 // What the door cannot take ends it as a port that would not open, with status 0, and the log
