@@ -87,8 +87,9 @@ TEST_P(EveryLine, HangUpFoundWhileWaitingForAKey) {
     CallerLine line(GetParam());
     line.open();
     // None of these lines has modem lines: the hang-up makes the wait handle readable, so a
-    // wait needs no time limit to notice it.
-    EXPECT_EQ(line.kit->carrierCheckMs(), -1);
+    // wait needs no time limit to notice it. A pipe pair's output is a file of its own, whose
+    // reader can go alone (below), waking no read: its wait looks again at a period.
+    EXPECT_EQ(line.kit->carrierCheckMs(), GetParam() == LineKind::pipeStdio ? 250 : -1);
     line.hangUp();
     pollfd p{line.kit->waitHandle(), POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 2000), 1) << "the hang-up wakes the wait";
@@ -138,6 +139,40 @@ TEST_F(KitTest, ASocketWhoseCallerStoppedSendingHasHungUp) {
     EXPECT_EQ(line.kit->comReadChar(), 'k');
     line.kit->comCheckCarrier();
     EXPECT_TRUE(line.kit->takeCarrierLoss());
+}
+
+// The host's reader of the door's output goes and its writer of the caller's keys stays: the
+// door at a prompt, which sends nothing, must still find the line gone when its wait looks.
+TEST_F(KitTest, APipeWhoseReaderWentHasHungUpAtAPrompt) {
+    CallerLine line(LineKind::pipeStdio);
+    line.open();
+    EXPECT_EQ(line.kit->comCharWaiting(), 0);
+    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "an open line with nothing typed";
+    ASSERT_EQ(::close(line.fromKit), 0);
+    line.fromKit = -1;
+    EXPECT_EQ(line.kit->comCharWaiting(), 0);
+    EXPECT_TRUE(line.kit->takeCarrierLoss());
+}
+
+// A caller who stops reading holds a send until there is room; one who then stops sending as
+// well (a socket shut for sending, a pipe closed) has gone, and nothing else would end the wait.
+TEST_F(KitTest, ACallerWhoStopsReadingAndThenSendingEndsAHeldSend) {
+    for (LineKind kind : {LineKind::socketStdio, LineKind::pipeStdio}) {
+        CallerLine line(kind);
+        line.open();
+        std::thread ender([&line, kind] {
+            std::this_thread::sleep_for(200ms);
+            if (kind == LineKind::socketStdio) {
+                ::shutdown(line.toKit, SHUT_WR);
+            } else {
+                ::close(line.toKit);
+                line.toKit = -1;
+            }
+        });
+        line.kit->comSendText(std::string(4 << 20, 'x'));  // far more than the line holds
+        ender.join();
+        EXPECT_TRUE(line.kit->takeCarrierLoss()) << kindName(kind);
+    }
 }
 
 TEST_P(EveryLine, HangUpFoundWhileSending) {
