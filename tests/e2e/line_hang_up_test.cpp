@@ -1,15 +1,20 @@
 // Every way a host hands the door its caller, and every way that line can end: the host's end
 // closed, a reset, a half-close, writes that fail, SIGHUP alone (a host that keeps the line open
-// and sends no end of file) and SIGTERM. Wherever the door is, at a paging prompt or held in a
-// long search by a caller who stopped reading, it must end with status 0 within a second, say
-// in the log how it went, and leave the host's descriptors as it found them.
+// and sends no end of file) and SIGTERM. Wherever the door is, at a paging prompt, held in a
+// long search by a caller who stopped reading, or in a long search whose lines the host still
+// takes (its writes go on succeeding), it must end with status 0 within a second, say in the log
+// how it went, and leave the host's descriptors as it found them.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,7 +27,7 @@
 namespace {
 
 enum class HangUp { close, reset, halfClose, writeError, sighup, sigterm };
-enum class Where { pagingPrompt, longSearch };
+enum class Where { pagingPrompt, longSearch, searchBeingRead };
 
 struct HangUpCase {
     LineWay way;
@@ -32,7 +37,7 @@ struct HangUpCase {
 
 std::string caseName(const HangUpCase& c) {
     static const char* const kinds[] = {"Close", "Reset", "HalfClose", "WriteError", "Sighup", "Sigterm"};
-    static const char* const places[] = {"AtPagingPrompt", "InLongSearch"};
+    static const char* const places[] = {"AtPagingPrompt", "InLongSearch", "InSearchBeingRead"};
     return wayName(c.way) + kinds[static_cast<int>(c.by)] + places[static_cast<int>(c.at)];
 }
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << caseName(c); }
@@ -45,7 +50,11 @@ bool isTcp(LineWay way) {
 // its writes then fail with its reads). A write fails alone on a pipe without a reader: a socket
 // whose host shuts only its reading side is, while the door's sends fill it, no different from
 // a caller who stopped reading, and nothing tells the door of it.
-bool applies(LineWay way, HangUp by) {
+// A host that goes on reading through the hang-up keeps its reading end: it half-closes or sends
+// a signal.
+bool applies(LineWay way, HangUp by, Where at) {
+    if (at == Where::searchBeingRead && by != HangUp::halfClose && by != HangUp::sighup && by != HangUp::sigterm)
+        return false;
     switch (by) {
         case HangUp::reset: return isTcp(way);
         case HangUp::halfClose: return way != LineWay::ptyStdio;
@@ -60,8 +69,8 @@ std::vector<HangUpCase> allCases() {
                         LineWay::ptyStdio, LineWay::pipeStdio})
         for (HangUp by : {HangUp::close, HangUp::reset, HangUp::halfClose, HangUp::writeError, HangUp::sighup,
                           HangUp::sigterm})
-            for (Where at : {Where::pagingPrompt, Where::longSearch})
-                if (applies(way, by)) cases.push_back({way, by, at});
+            for (Where at : {Where::pagingPrompt, Where::longSearch, Where::searchBeingRead})
+                if (applies(way, by, at)) cases.push_back({way, by, at});
     return cases;
 }
 
@@ -88,6 +97,30 @@ std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
+
+// The host's reading of the door's lines at a modest pace, on a thread of its own, so that a long
+// search is still under way seconds later while every write the door makes goes through.
+class SteadyReader {
+public:
+    explicit SteadyReader(int fd) : thread_([this, fd] { run(fd); }) {}
+    ~SteadyReader() { stop(); }
+    void stop() {
+        stopping_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    void run(int fd) {
+        char buffer[4096];
+        while (!stopping_) {
+            pollfd p{fd, POLLIN, 0};
+            if (poll(&p, 1, 10) == 1 && read(fd, buffer, sizeof buffer) <= 0) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
 
 class LineHangUp : public ::testing::TestWithParam<HangUpCase> {};
 
@@ -120,7 +153,9 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
                                {"k", "Key Word to search for: "},
                                // From here the caller reads no more.
                                {"board" + enter, paging ? "[N]onstop: " : "Board 000100"}}));
-    // The line fills, and the door waits in a write.
+    std::optional<SteadyReader> reader;
+    if (c.at == Where::searchBeingRead) reader.emplace(host.readFd());
+    // The line fills, and the door waits in a write; or the host reads on for a while.
     if (!paging) std::this_thread::sleep_for(std::chrono::milliseconds(200));
 
     const auto start = std::chrono::steady_clock::now();
@@ -135,6 +170,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     EXPECT_EQ(door.waitForExit(5), 0);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, 1.0) << "the door ended " << took << " s after the hang-up";
+    if (reader) reader->stop();
 
     const std::string log = fileText(node.path + "/door.log");
     EXPECT_NE(log.find(wayOut(c.by)), std::string::npos) << log;
