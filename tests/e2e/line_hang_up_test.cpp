@@ -49,9 +49,8 @@ bool isTcp(LineWay way) {
 // The hang-ups each way has. A pty has no half of it to close; only a TCP line is reset (and
 // its writes then fail with its reads). A write fails alone on a pipe without a reader: a socket
 // whose host shuts only its reading side is, while the door's sends fill it, no different from
-// a caller who stopped reading, and nothing tells the door of it.
-// A host that goes on reading through the hang-up keeps its reading end: it half-closes or sends
-// a signal.
+// a caller who stopped reading, and nothing tells the door of it. A host that goes on reading
+// through the hang-up keeps its reading end: it half-closes or sends a signal.
 bool applies(LineWay way, HangUp by, Where at) {
     if (at == Where::searchBeingRead && by != HangUp::halfClose && by != HangUp::sighup && by != HangUp::sigterm)
         return false;
@@ -170,6 +169,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     EXPECT_EQ(door.waitForExit(5), 0);
     const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LT(took, 1.0) << "the door ended " << took << " s after the hang-up";
+    RecordProperty("exit_after_hang_up_ms", static_cast<int>(took * 1000));
     if (reader) reader->stop();
 
     const std::string log = fileText(node.path + "/door.log");
