@@ -150,7 +150,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     ASSERT_TRUE(plays(caller, {{"", " Your choice: "},
                                listMenuAnswer("1" + enter, "[M]  - Zandroft MAIN MENU"),
                                {"k", "Key Word to search for: "},
-                               // From here the caller reads no more.
+                               // From here this caller reads no more; a steady reader may.
                                {"board" + enter, paging ? "[N]onstop: " : "Board 000100"}}));
     std::optional<SteadyReader> reader;
     if (c.at == Where::searchBeingRead) reader.emplace(host.readFd());
@@ -177,8 +177,12 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     EXPECT_NE(log.find(", cut short\n"), std::string::npos) << "the search was still under way: " << log;
     if (host.handsDescriptors()) {
         LineState after = host.doorSide();
-        // A pty whose master went has no modes left to read.
-        if (c.way == LineWay::ptyStdio && c.by == HangUp::close) after.modes = found.modes, after.haveModes = true;
+        // A pty whose master went has no modes left to read: its flags are all there is to see.
+        if (c.way == LineWay::ptyStdio && c.by == HangUp::close) {
+            EXPECT_FALSE(after.haveModes);
+            after.haveModes = true;
+            after.modes = found.modes;
+        }
         EXPECT_EQ(after, found) << "found " << describe(found) << "; after the exit " << describe(after);
     }
 }
