@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -31,6 +32,7 @@ DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::st
         const int out = stdio.out >= 0 ? stdio.out : open("/dev/null", O_RDWR);
         dup2(in, STDIN_FILENO);
         dup2(out, STDOUT_FILENO);
+        if (stdio.controlling) ioctl(STDIN_FILENO, TIOCSCTTY, 0);
         int err = stderrFd >= 0 ? stderrFd : open("/dev/null", O_WRONLY);
         dup2(err, STDERR_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);

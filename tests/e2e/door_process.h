@@ -9,6 +9,9 @@
 struct DoorStdio {
     int in = -1;
     int out = -1;
+    // A terminal there becomes the door's controlling terminal, as a host's pty is: its hang-up
+    // then comes with the kernel's SIGHUP.
+    bool controlling = false;
 };
 
 struct DoorProcess {

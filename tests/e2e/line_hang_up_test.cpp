@@ -73,9 +73,11 @@ std::vector<HangUpCase> allCases() {
     return cases;
 }
 
-// The way out as the log words it.
-std::string wayOut(HangUp by) {
-    switch (by) {
+// The way out as the log words it. The master of a controlling terminal closes with the kernel's
+// SIGHUP to the door, sent before the close returns.
+std::string wayOut(const HangUpCase& c) {
+    if (c.way == LineWay::ptyStdio && c.by == HangUp::close) return "way out: carrier lost (hang-up signal)\n";
+    switch (c.by) {
         case HangUp::sighup: return "way out: carrier lost (hang-up signal)\n";
         case HangUp::sigterm: return "way out: signal SIGTERM\n";
         default: return "way out: carrier lost\n";
@@ -173,7 +175,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     if (reader) reader->stop();
 
     const std::string log = fileText(node.path + "/door.log");
-    EXPECT_NE(log.find(wayOut(c.by)), std::string::npos) << log;
+    EXPECT_NE(log.find(wayOut(c)), std::string::npos) << log;
     EXPECT_NE(log.find(", cut short\n"), std::string::npos) << "the search was still under way: " << log;
     if (host.handsDescriptors()) {
         LineState after = host.doorSide();

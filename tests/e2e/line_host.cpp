@@ -172,7 +172,7 @@ std::vector<std::string> LineHost::environment() const {
 
 DoorStdio LineHost::doorStdio() const {
     switch (way) {
-        case LineWay::ptyStdio: return {doorFds_.at(0), doorFds_.at(0)};
+        case LineWay::ptyStdio: return {doorFds_.at(0), doorFds_.at(0), true};
         case LineWay::pipeStdio: return {doorFds_.at(0), doorFds_.at(1)};
         default: return {};
     }

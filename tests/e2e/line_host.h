@@ -14,7 +14,8 @@ enum class LineWay {
     connectTcp,    // the host listens on a loopback port and the door connects to it
     connectUnix,   // the same on a Unix socket in the node directory
     rawTelnet,     // an inherited TCP socket that carries raw telnet: the door speaks it
-    ptyStdio,      // a cooked pty on standard input and output; the host keeps its master open
+    ptyStdio,      // a cooked pty on standard input and output, the door's controlling terminal;
+                   // the host keeps its master open
     pipeStdio,     // a pipe each way on standard input and output
 };
 
