@@ -275,7 +275,9 @@ bool LinuxSerialKit::lineHungUp() {
     const bool oneDescriptor = line_->readFd() == line_->writeFd();
     const bool ownReadSide = !oneDescriptor && !inputEnded_;
     const short readEnd = inputEnded_ ? 0 : POLLRDHUP;
-    pollfd fds[2] = {{line_->writeFd(), oneDescriptor ? readEnd : short{0}, 0}, {line_->readFd(), readEnd, 0}};
+    // POLLIN on a read side of its own: a pipe whose writer went may still hold what it wrote.
+    pollfd fds[2] = {{line_->writeFd(), oneDescriptor ? readEnd : short{0}, 0},
+                     {line_->readFd(), static_cast<short>(readEnd | POLLIN), 0}};
     if (::poll(fds, ownReadSide ? 2 : 1, 0) <= 0) return false;
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
     const short readSide = oneDescriptor ? fds[0].revents : ownReadSide ? fds[1].revents : short{0};

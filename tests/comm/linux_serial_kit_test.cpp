@@ -126,19 +126,27 @@ TEST_P(EveryLine, CarrierCheckSeesAHangUpWithoutReading) {
 
 // A client that quits shuts its side of the socket while the door still writes: the look during a
 // long search without key reads sees the end, after the keys sent before it have been read.
+// The same on a pipe pair whose host closed the keys' pipe and still reads.
 TEST_F(KitTest, ASocketWhoseCallerStoppedSendingHasHungUp) {
-    CallerLine line(LineKind::socketStdio);
-    line.open();
-    line.type("k");
-    ASSERT_EQ(::shutdown(line.toKit, SHUT_WR), 0);
-    pollfd p{line.kit->waitHandle(), POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 2000), 1);
-    line.kit->comCheckCarrier();
-    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "the key sent before the end comes first";
-    EXPECT_EQ(line.kit->comCharWaiting(), 1);
-    EXPECT_EQ(line.kit->comReadChar(), 'k');
-    line.kit->comCheckCarrier();
-    EXPECT_TRUE(line.kit->takeCarrierLoss());
+    for (LineKind kind : {LineKind::socketStdio, LineKind::pipeStdio}) {
+        CallerLine line(kind);
+        line.open();
+        line.type("k");
+        if (kind == LineKind::socketStdio) {
+            ASSERT_EQ(::shutdown(line.toKit, SHUT_WR), 0);
+        } else {
+            ASSERT_EQ(::close(line.toKit), 0);
+            line.toKit = -1;
+        }
+        pollfd p{line.kit->waitHandle(), POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 2000), 1);
+        line.kit->comCheckCarrier();
+        EXPECT_FALSE(line.kit->takeCarrierLoss()) << kindName(kind) << ": the key sent before the end comes first";
+        EXPECT_EQ(line.kit->comCharWaiting(), 1) << kindName(kind);
+        EXPECT_EQ(line.kit->comReadChar(), 'k') << kindName(kind);
+        line.kit->comCheckCarrier();
+        EXPECT_TRUE(line.kit->takeCarrierLoss()) << kindName(kind);
+    }
 }
 
 // The host's reader of the door's output goes and its writer of the caller's keys stays: the
