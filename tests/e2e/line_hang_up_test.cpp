@@ -43,7 +43,8 @@ std::string caseName(const HangUpCase& c) {
 void PrintTo(const HangUpCase& c, std::ostream* os) { *os << caseName(c); }
 
 bool isTcp(LineWay way) {
-    return way == LineWay::inheritedTcp || way == LineWay::connectTcp || way == LineWay::rawTelnet;
+    return way == LineWay::inheritedTcp || way == LineWay::connectTcp || way == LineWay::rawTelnet ||
+           way == LineWay::door32Socket;
 }
 
 // The hang-ups each way has. A pty has no half of it to close; only a TCP line is reset (and
@@ -64,8 +65,7 @@ bool applies(LineWay way, HangUp by, Where at) {
 
 std::vector<HangUpCase> allCases() {
     std::vector<HangUpCase> cases;
-    for (LineWay way : {LineWay::inheritedTcp, LineWay::connectTcp, LineWay::connectUnix, LineWay::rawTelnet,
-                        LineWay::ptyStdio, LineWay::pipeStdio})
+    for (LineWay way : everyLineWay)
         for (HangUp by : {HangUp::close, HangUp::reset, HangUp::halfClose, HangUp::writeError, HangUp::sighup,
                           HangUp::sigterm})
             for (Where at : {Where::pagingPrompt, Where::longSearch, Where::searchBeingRead})
@@ -134,13 +134,12 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
                                      "HEADERLINES=1", "STARTMARK=---", "AREACOLUMN=1", "STATECOLUMN=30"}));
     // A page of 23 for the paging prompt; none for the search, which then runs on as far as the
-    // line takes it.
+    // line takes it (where the page is fixed, the caller asks for nonstop).
     const bool paging = c.at == Where::pagingPrompt;
-    node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",
-                                 "30", "1", "", "3600", "60", "GR", paging ? "23" : "0"}));
     node.write("boards.txt", boardList(paging ? 100 : 200000));
 
     LineHost host(c.way, node.path);
+    host.writeDropFile(node, paging ? "23" : "0");
     const LineState found = host.doorSide();
     std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path,
                                             "ZANDROFT_LOG=" + node.path + "/door.log"};
@@ -149,11 +148,19 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     ASSERT_TRUE(host.reach()) << "the door is on its line";
     CallerEnd caller(host.readFd(), host.writeFd());
     const std::string enter = host.enter();
-    ASSERT_TRUE(plays(caller, {{"", " Your choice: "},
+    std::vector<Turn> turns = {{"", " Your choice: "},
                                listMenuAnswer("1" + enter, "[M]  - Zandroft MAIN MENU"),
-                               {"k", "Key Word to search for: "},
-                               // From here this caller reads no more; a steady reader may.
-                               {"board" + enter, paging ? "[N]onstop: " : "Board 000100"}}));
+                               {"k", "Key Word to search for: "}};
+    if (paging) {
+        turns.push_back({"board" + enter, "[N]onstop: "});
+    } else if (host.pageFixed()) {
+        turns.push_back({"board" + enter, "[N]onstop: "});
+        turns.push_back({"n", "Board 000100"});
+    } else {
+        turns.push_back({"board" + enter, "Board 000100"});
+    }
+    // After these this caller reads no more; a steady reader may.
+    ASSERT_TRUE(plays(caller, turns));
     std::optional<SteadyReader> reader;
     if (c.at == Where::searchBeingRead) reader.emplace(host.readFd());
     // The line fills, and the door waits in a write; or the host reads on for a while.

@@ -61,6 +61,7 @@ std::string wayName(LineWay way) {
         case LineWay::connectTcp: return "ConnectTcp";
         case LineWay::connectUnix: return "ConnectUnix";
         case LineWay::rawTelnet: return "RawTelnet";
+        case LineWay::door32Socket: return "Door32Socket";
         case LineWay::ptyStdio: return "PtyStdio";
         case LineWay::pipeStdio: return "PipeStdio";
     }
@@ -91,7 +92,8 @@ std::string describe(const LineState& state) {
 LineHost::LineHost(LineWay lineWay, const std::string& nodePath) : way(lineWay), nodePath_(nodePath) {
     switch (way) {
         case LineWay::inheritedTcp:
-        case LineWay::rawTelnet: {
+        case LineWay::rawTelnet:
+        case LineWay::door32Socket: {
             listener_ = tcpListener(port_);
             // Without SOCK_CLOEXEC: the door inherits it at this number.
             const int door = socket(AF_INET, SOCK_STREAM, 0);
@@ -166,8 +168,26 @@ std::vector<std::string> LineHost::environment() const {
         case LineWay::connectUnix: return {"ZANDROFT_LINE=unix:" + socketPath_};
         case LineWay::ptyStdio:
         case LineWay::pipeStdio: return {"ZANDROFT_LINE=stdio"};
+        case LineWay::door32Socket: return {};
     }
     return {};
+}
+
+void LineHost::writeDropFile(const NodeFixture& node, const std::string& pageLength) const {
+    if (way == LineWay::door32Socket) {
+        // As the socket host writes it: LF line ends, comm type 2, the handle, ANSI.
+        node.write("DOOR32.SYS", "2\n" + std::to_string(doorFds_.at(0)) +
+                                     "\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n");
+        return;
+    }
+    node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",
+                                 "30", "1", "", "3600", "60", "GR", pageLength}));
+}
+
+std::string LineHost::lineInWords() const {
+    if (way == LineWay::door32Socket)
+        return "the socket on descriptor " + std::to_string(doorFds_.at(0)) + " that DOOR32.SYS line 2 names";
+    return environment().front();
 }
 
 DoorStdio LineHost::doorStdio() const {
@@ -203,7 +223,7 @@ void LineHost::closeHostEnds() {
 void LineHost::close() { closeHostEnds(); }
 
 bool LineHost::reset() {
-    if (way != LineWay::inheritedTcp && way != LineWay::connectTcp && way != LineWay::rawTelnet) return false;
+    if (way == LineWay::connectUnix || way == LineWay::ptyStdio || way == LineWay::pipeStdio) return false;
     const linger now{1, 0};
     setsockopt(hostRead_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
     closeHostEnds();

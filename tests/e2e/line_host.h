@@ -1,23 +1,29 @@
 #pragma once
-// A fake host for each way a host hands the door its caller, on the loopback: the setting that
-// names the line, what the door inherits, the host's ends of the line once the door is on it,
-// and the ways the host can hang up.
+// A fake host for each way a host hands the door its caller, on the loopback: the setting or
+// drop file that names the line, what the door inherits, the host's ends of the line once the
+// door is on it, and the ways the host can hang up.
 #include <termios.h>
 
 #include <string>
 #include <vector>
 
 #include "door_process.h"
+#include "node_fixture.h"
 
 enum class LineWay {
     inheritedTcp,  // a loopback TCP socket left open at a descriptor the setting names
     connectTcp,    // the host listens on a loopback port and the door connects to it
     connectUnix,   // the same on a Unix socket in the node directory
     rawTelnet,     // an inherited TCP socket that carries raw telnet: the door speaks it
+    door32Socket,  // an inherited TCP socket that DOOR32.SYS line 2 names, with no setting
     ptyStdio,      // a cooked pty on standard input and output, the door's controlling terminal;
                    // the host keeps its master open
     pipeStdio,     // a pipe each way on standard input and output
 };
+
+inline constexpr LineWay everyLineWay[] = {LineWay::inheritedTcp, LineWay::connectTcp,   LineWay::connectUnix,
+                                           LineWay::rawTelnet,    LineWay::door32Socket, LineWay::ptyStdio,
+                                           LineWay::pipeStdio};
 
 std::string wayName(LineWay way);
 
@@ -39,6 +45,12 @@ public:
 
     // ZANDROFT_LINE, and ZANDROFT_TELNET where the door speaks telnet.
     std::vector<std::string> environment() const;
+    // The caller's drop file: a DOOR.SYS that says local, with the page length given, where a
+    // setting names the line; else the DOOR32.SYS that names it, whose page is always 23.
+    void writeDropFile(const NodeFixture& node, const std::string& pageLength) const;
+    bool pageFixed() const { return way == LineWay::door32Socket; }
+    // The line as the session-start log line names it.
+    std::string lineInWords() const;
     // What the door has on standard input and output.
     DoorStdio doorStdio() const;
     // Once the door runs: its connection accepted where it connects back. False when none came.

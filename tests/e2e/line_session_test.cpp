@@ -1,6 +1,7 @@
-// A whole session, byte for byte, on every way a host hands the door its caller with the
-// sysop's ZANDROFT_LINE: the same screens reach the caller whichever way, the keys come back
-// the same, the caller's leaving is the way out, and the host's descriptors are as found.
+// A whole session, byte for byte, on every way a host hands the door its caller (named by the
+// sysop's ZANDROFT_LINE, or by DOOR32.SYS alone): the same screens reach the caller whichever
+// way, the keys come back the same, the caller's leaving is the way out, and the host's
+// descriptors are as found.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,23 +33,20 @@ std::string fileText(const std::string& path) {
 
 class LineSession : public ::testing::TestWithParam<LineWay> {};
 
-INSTANTIATE_TEST_SUITE_P(EveryWay, LineSession,
-                         ::testing::Values(LineWay::inheritedTcp, LineWay::connectTcp, LineWay::connectUnix,
-                                           LineWay::rawTelnet, LineWay::ptyStdio, LineWay::pipeStdio),
+INSTANTIATE_TEST_SUITE_P(EveryWay, LineSession, ::testing::ValuesIn(everyLineWay),
                          [](const ::testing::TestParamInfo<LineWay>& param) { return wayName(param.param); });
 
 TEST_P(LineSession, CarriesEveryByteBothWays) {
     NodeFixture node;
     node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
                                      "HEADERLINES=1", "STARTMARK=---", "AREACOLUMN=1", "STATECOLUMN=26"}));
-    // The drop file says local: the named line makes the session remote.
-    node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",
-                                 "30", "1", "", "3600", "60", "GR", "23"}));
     std::string list = "BOARD LIST\r\n---\r\n";
     for (int i = 1; i <= 25; ++i) list += boardLine(i) + "\r\n";
     node.write("boards.txt", list + "415-555-0100  Bay Modem Works  CA\r\n");
 
     LineHost host(GetParam(), node.path);
+    // Where a setting names the line, the drop file says local: the setting makes it remote.
+    host.writeDropFile(node, "23");
     const LineState found = host.doorSide();
     std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path,
                                             "ZANDROFT_LOG=" + node.path + "/door.log"};
@@ -95,7 +93,7 @@ TEST_P(LineSession, CarriesEveryByteBothWays) {
     EXPECT_EQ(caller.received, "0" + crLf + crLf + green + "  Returning to main menu." + crLf + crLf)
         << visible(caller.received);
     const std::string log = fileText(node.path + "/door.log");
-    EXPECT_NE(log.find("remote on " + host.environment().front() + ", port speed "), std::string::npos) << log;
+    EXPECT_NE(log.find("remote on " + host.lineInWords() + ", "), std::string::npos) << log;
     EXPECT_NE(log.find("way out: the caller left\n"), std::string::npos) << log;
     if (host.handsDescriptors()) {
         const LineState after = host.doorSide();
