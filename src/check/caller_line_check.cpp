@@ -1,0 +1,192 @@
+#include "check/caller_line_check.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "check/device_problem.h"
+#include "check/report.h"
+#include "comm/port_device.h"
+#include "comm/telnet_setting.h"
+#include "records/door.h"
+#include "records/door_error.h"
+#include "records/environment.h"
+#include "session/drop_file.h"
+
+namespace {
+
+constexpr const char* lineLabel = "caller's line";
+
+const std::string settingsToUse =
+    "Set ZANDROFT_LINE=stdio where the host puts the caller on standard input and output, or "
+    "ZANDROFT_LINE=tcp:HOST:PORT (or unix:PATH) where it has the door connect to it";
+
+// A descriptor as the check's own process has it. The host hands the door descriptors that the
+// check, started by the sysop, does not get: only an open one tells anything.
+std::string descriptorHere(int fd, bool socketOnly) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return "not open in the check's own process (the host hands it to the door alone)";
+    const std::string open = "open in the check's own process too";
+    if (S_ISSOCK(info.st_mode)) return open + ": a socket";
+    if (S_ISCHR(info.st_mode)) return open + (socketOnly ? ": a terminal or device, not a socket" : ": a terminal or device");
+    return open + ", but neither a socket nor a terminal";
+}
+
+std::string lineText(const NamedLine& line, const Door& door, bool callerKnown) {
+    switch (line.kind) {
+        case NamedLine::Kind::stdio: return line.text + ": the caller on the door's standard input and output";
+        case NamedLine::Kind::descriptor:
+            return line.text + ": descriptor " + std::to_string(line.fd) + ", which the host leaves open for the door; " +
+                   descriptorHere(line.fd, false);
+        case NamedLine::Kind::door32Handle: {
+            std::string text = line.text + ": the descriptor DOOR32.SYS line 2 names";
+            if (callerKnown && door.dropFileName == door32FileName) text += ", " + std::to_string(door.caller.commHandle);
+            return text;
+        }
+        case NamedLine::Kind::tcp:
+            return line.text + ": the door connects to TCP port " + line.service + " of " + line.address +
+                   " as the session starts (not tried here)";
+        case NamedLine::Kind::unixSocket:
+            return line.text + ": the door connects to the Unix socket " + line.address +
+                   " as the session starts (not tried here)";
+        case NamedLine::Kind::device: break;
+    }
+    const std::string problem = deviceProblem(line.address);
+    return line.text + ": the serial line or terminal at that path" + (problem.empty() ? ", a character device" : " " + problem);
+}
+
+void showTelnet(const Environment& env, Report& report) {
+    const std::string value = env.text("ZANDROFT_TELNET");
+    if (telnetAsked(kitEnvironment(env))) {
+        report.field("ZANDROFT_TELNET", "on (ZANDROFT_TELNET=" + value + "): the door speaks telnet on the line "
+                                        "itself: it doubles each 255 byte it sends, pads a lone CR with NUL, takes "
+                                        "the caller's telnet commands out of the keys and answers option requests");
+        return;
+    }
+    if (value.empty()) {
+        report.field("ZANDROFT_TELNET", "off (ZANDROFT_TELNET unset): the host speaks telnet where the caller uses "
+                                        "it, and every byte passes as it is");
+        return;
+    }
+    report.field("ZANDROFT_TELNET", "off (ZANDROFT_TELNET=" + value + ", not yes): every byte passes as it is");
+    report.finding(FindingKind::note, "telnet setting not yes",
+                   "ZANDROFT_TELNET=" + value + " is not yes, so the door speaks no telnet and passes every byte "
+                   "as it is; only yes, in any letter case, turns it on");
+}
+
+// DOOR32.SYS line 2 as the line that ZANDROFT_LINE=fd:door32 asks for; false when there is none.
+bool showDoor32Handle(const Door& door, const NamedLine& line, Report& report) {
+    const std::string named = namedLineInWords(line);
+    if (door.dropFileName != door32FileName) {
+        report.field(lineLabel, "none the door can reach");
+        report.finding(FindingKind::problem, "no DOOR32.SYS handle",
+                       named + " names the descriptor on line 2 of DOOR32.SYS, but the door reads " +
+                           door.dropFileName + ", which names none: it fails the port set-up. Name the line "
+                           "itself: stdio, fd:N, tcp:HOST:PORT, unix:PATH or a device path");
+        return false;
+    }
+    const std::int32_t handle = door.caller.commHandle;
+    if (handle < 0) {
+        report.field(lineLabel, "none the door can reach");
+        report.finding(FindingKind::problem, "no DOOR32.SYS handle",
+                       "DOOR32.SYS line 2 is " + std::to_string(handle) + ", no descriptor, and " + named +
+                           " asks for it: the door fails the port set-up. " + settingsToUse);
+        return false;
+    }
+    report.field(lineLabel, "descriptor " + std::to_string(handle) + ", as DOOR32.SYS line 2 names it (" + named +
+                                "); " + descriptorHere(handle, false));
+    return true;
+}
+
+// With ZANDROFT_LINE set, the session is remote on it whatever the drop file says.
+void lineFromSetting(const Door& door, const LineSetting& setting, Report& report) {
+    if (!setting.line) {
+        report.field(lineLabel, "none the door can reach: ZANDROFT_LINE names no line");
+        return;
+    }
+    const NamedLine& line = *setting.line;
+    const std::string named = namedLineInWords(line);
+    if (line.kind == NamedLine::Kind::door32Handle) {
+        if (!showDoor32Handle(door, line, report)) return;
+    } else {
+        report.field(lineLabel, "remote on " + named + ", whatever the drop file says");
+    }
+    const CallerSession& caller = door.caller;
+    const bool door32 = door.dropFileName == door32FileName;
+    if (caller.connectionType == Connection::local) {
+        report.finding(FindingKind::note, "line setting wins",
+                       (door32 ? std::string("DOOR32.SYS comm type 0 says") : door.dropFileName + " says") +
+                           " a local caller, but " + named + " is set: the setting wins, and the caller is remote "
+                           "on that line");
+        return;
+    }
+    const bool handleUsed = line.kind == NamedLine::Kind::door32Handle ||
+                            (line.kind == NamedLine::Kind::descriptor && line.fd == caller.commHandle);
+    if (door32 && caller.commType == 2 && caller.commHandle >= 0 && !handleUsed)
+        report.finding(FindingKind::note, "DOOR32.SYS handle not used",
+                       "DOOR32.SYS line 2 names descriptor " + std::to_string(caller.commHandle) + ", but " + named +
+                           " is set: the setting wins, and descriptor " + std::to_string(caller.commHandle) +
+                           " is not used");
+}
+
+// Without ZANDROFT_LINE, a DOOR32.SYS remote caller is served only on a socket its line 2 names.
+void lineFromDoor32(const CallerSession& caller, Report& report) {
+    const std::string comm = "DOOR32.SYS comm type " + std::to_string(caller.commType);
+    if (caller.commType == 2 && caller.commHandle >= 0) {
+        report.field(lineLabel, "descriptor " + std::to_string(caller.commHandle) +
+                                    ", as DOOR32.SYS line 2 names it, if the host leaves an open socket there; "
+                                    "anything else there fails the port set-up; " +
+                                    descriptorHere(caller.commHandle, true));
+        return;
+    }
+    report.field(lineLabel, "none the door can reach");
+    std::string detail;
+    if (caller.commType == 2) {
+        detail = comm + " (telnet) names no descriptor (line 2 is " + std::to_string(caller.commHandle) +
+                 "), and ZANDROFT_LINE is unset: the door fails the port set-up. " + settingsToUse;
+    } else if (caller.commType == 1) {
+        detail = comm + " (serial), and ZANDROFT_LINE is unset: the door opens no serial line by its handle and "
+                        "fails the port set-up. Set ZANDROFT_LINE to the device path, or ZANDROFT_LINE=fd:door32 "
+                        "where the host leaves the line open on line 2's descriptor";
+    } else {
+        detail = comm + " is none the door knows (0 local, 1 serial, 2 telnet), and ZANDROFT_LINE is unset: the "
+                        "door fails the port set-up. " + settingsToUse;
+    }
+    report.finding(FindingKind::problem, "no line for the caller", detail);
+}
+
+}  // namespace
+
+LineSetting showLineSettings(const Door& door, bool callerKnown, Report& report) {
+    const Environment& env = door.host.env;
+    LineSetting setting;
+    setting.set = env.isSet("ZANDROFT_LINE");
+    try {
+        setting.line = namedLine(kitEnvironment(env));
+    } catch (const PortOpenFailed& failure) {
+        report.field("ZANDROFT_LINE", env.text("ZANDROFT_LINE") + ": names no line");
+        report.finding(FindingKind::problem, "line setting unreadable",
+                       failure.message + "; the door ends as for a port that would not open");
+    }
+    if (!setting.set) {
+        report.field("ZANDROFT_LINE", "(unset): the drop file and the port settings below name the caller's line");
+    } else if (setting.line) {
+        const NamedLine& line = *setting.line;
+        report.field("ZANDROFT_LINE", lineText(line, door, callerKnown));
+        if (line.kind == NamedLine::Kind::device) {
+            if (const std::string problem = deviceProblem(line.address); !problem.empty())
+                report.finding(FindingKind::problem, "line device missing",
+                               namedLineInWords(line) + ": " + line.address + " " + problem);
+        }
+    }
+    showTelnet(env, report);
+    return setting;
+}
+
+void checkCallerLine(const Door& door, const LineSetting& setting, Report& report) {
+    if (setting.set) {
+        lineFromSetting(door, setting, report);
+    } else {
+        lineFromDoor32(door.caller, report);
+    }
+}
