@@ -40,7 +40,10 @@ std::string lineText(const NamedLine& line, const Door& door, bool callerKnown) 
                    descriptorHere(line.fd, false);
         case NamedLine::Kind::door32Handle: {
             std::string text = line.text + ": the descriptor DOOR32.SYS line 2 names";
-            if (callerKnown && door.dropFileName == door32FileName) text += ", " + std::to_string(door.caller.commHandle);
+            if (callerKnown && door.dropFileName == door32FileName) {
+                const std::int32_t handle = door.caller.commHandle;
+                text += handle < 0 ? ", none (line 2 is " + std::to_string(handle) + ")" : ", " + std::to_string(handle);
+            }
             return text;
         }
         case NamedLine::Kind::tcp:

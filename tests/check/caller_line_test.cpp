@@ -129,7 +129,8 @@ const std::vector<LineRow> lineRows = {
      {{"comm type", "5: none the door knows"}},
      {{"PROBLEM", {"no line for the caller", "DOOR32.SYS comm type 5 is none the door knows"}}}, 1},
     {"fd:door32 with no descriptor on line 2", withDoor32("2", "-1"), {"ZANDROFT_LINE=fd:door32"},
-     {{"caller's line", "none the door can reach"}},
+     {{"ZANDROFT_LINE", "fd:door32: the descriptor DOOR32.SYS line 2 names, none (line 2 is -1)"},
+      {"caller's line", "none the door can reach"}},
      {{"PROBLEM", {"no DOOR32.SYS handle", "DOOR32.SYS line 2 is -1, no descriptor, and ZANDROFT_LINE=fd:door32 "
                                            "asks for it: the door fails the port set-up", "ZANDROFT_LINE=stdio"}}},
      1, portRows},
