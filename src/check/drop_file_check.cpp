@@ -117,8 +117,8 @@ void showCaller(const Door& door, Report& report) {
     report.field("colour", "graphics " + quoted(caller.graphicsModeInFile, 20) + " in the file: " + colourText(door));
 }
 
-// Every line of a DOOR32.SYS in its order, as the door takes it. The lines are the file's own,
-// for the one the door does not read (a FIFO's are not counted, so it is left out there).
+// Every line of a DOOR32.SYS in its order, as the door takes it. Line 5, which the door does not
+// read, comes from the counted lines; a FIFO's are not counted, so there it is left out.
 void showDoor32Caller(const Door& door, const CountedLines& lines, Report& report) {
     const CallerSession& caller = door.caller;
     report.field("comm type", commTypeText(caller.commType));

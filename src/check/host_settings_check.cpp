@@ -131,7 +131,6 @@ void showIdleLimit(const Environment& env, Report& report) {
 void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     report.heading("Host settings");
     const LineSetting line = showLineSettings(door, callerKnown, report);
-    bool numbersRead = true;
     if (line.set) {
         showUnusedPortSettings(door.host.env, report);
     } else {
@@ -139,6 +138,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
         report.field("WCPORTID", settingText(settings.portId));
         report.field("WCIRQID", settingText(settings.irqId));
         report.field("COMBASE", settingText(settings.comBase));
+        bool numbersRead = true;
         try {
             convertPortSettings(settings);
             report.field("port number", std::to_string(settings.commPort) + ", IRQ " + std::to_string(settings.commIrq));
