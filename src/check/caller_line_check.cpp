@@ -1,35 +1,31 @@
 #include "check/caller_line_check.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "check/device_problem.h"
 #include "check/report.h"
 #include "comm/port_device.h"
 #include "comm/telnet_setting.h"
+#include "host/handed_descriptor.h"
 #include "records/door.h"
 #include "records/door_error.h"
 #include "records/environment.h"
 #include "session/drop_file.h"
+#include "session/line_choice.h"
 
 namespace {
 
 constexpr const char* lineLabel = "caller's line";
 
-const std::string settingsToUse =
-    "Set ZANDROFT_LINE=stdio where the host puts the caller on standard input and output, or "
-    "ZANDROFT_LINE=tcp:HOST:PORT (or unix:PATH) where it has the door connect to it";
-
 // A descriptor as the check's own process has it. The host hands the door descriptors that the
 // check, started by the sysop, does not get: only an open one tells anything.
 std::string descriptorHere(int fd, bool socketOnly) {
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) return "not open in the check's own process (the host hands it to the door alone)";
-    const std::string open = "open in the check's own process too";
-    if (S_ISSOCK(info.st_mode)) return open + ": a socket";
-    if (S_ISCHR(info.st_mode)) return open + (socketOnly ? ": a terminal or device, not a socket" : ": a terminal or device");
-    return open + ", but neither a socket nor a terminal";
+    const HandedDescriptor handed = lookAtDescriptor(fd);
+    if (handed.kind == HandedDescriptor::Kind::notOpen)
+        return "not open in the check's own process (the host hands it to the door alone)";
+    std::string text = "open in the check's own process too: " + descriptorInWords(handed);
+    if (socketOnly && handed.kind == HandedDescriptor::Kind::terminal) text += ", not a socket";
+    return text;
 }
 
 std::string lineText(const NamedLine& line, const Door& door, bool callerKnown) {
@@ -77,45 +73,12 @@ void showTelnet(const Environment& env, Report& report) {
                    "as it is; only yes, in any letter case, turns it on");
 }
 
-// DOOR32.SYS line 2 as the line that ZANDROFT_LINE=fd:door32 asks for; false when there is none.
-bool showDoor32Handle(const Door& door, const NamedLine& line, Report& report) {
-    const std::string named = namedLineInWords(line);
-    if (door.dropFileName != door32FileName) {
-        report.field(lineLabel, "none the door can reach");
-        report.finding(FindingKind::problem, "no DOOR32.SYS handle",
-                       named + " names the descriptor on line 2 of DOOR32.SYS, but the door reads " +
-                           door.dropFileName + ", which names none: it fails the port set-up. Name the line "
-                           "itself: stdio, fd:N, tcp:HOST:PORT, unix:PATH or a device path");
-        return false;
-    }
-    const std::int32_t handle = door.caller.commHandle;
-    if (handle < 0) {
-        report.field(lineLabel, "none the door can reach");
-        report.finding(FindingKind::problem, "no DOOR32.SYS handle",
-                       "DOOR32.SYS line 2 is " + std::to_string(handle) + ", no descriptor, and " + named +
-                           " asks for it: the door fails the port set-up. " + settingsToUse);
-        return false;
-    }
-    report.field(lineLabel, "descriptor " + std::to_string(handle) + ", as DOOR32.SYS line 2 names it (" + named +
-                                "); " + descriptorHere(handle, false));
-    return true;
-}
-
-// With ZANDROFT_LINE set, the session is remote on it whatever the drop file says.
-void lineFromSetting(const Door& door, const LineSetting& setting, Report& report) {
-    if (!setting.line) {
-        report.field(lineLabel, "none the door can reach: ZANDROFT_LINE names no line");
-        return;
-    }
-    const NamedLine& line = *setting.line;
-    const std::string named = namedLineInWords(line);
-    if (line.kind == NamedLine::Kind::door32Handle) {
-        if (!showDoor32Handle(door, line, report)) return;
-    } else {
-        report.field(lineLabel, "remote on " + named + ", whatever the drop file says");
-    }
+// Where the drop file and the setting disagree, the setting wins: said, since a sysop may have
+// meant the file.
+void reportDisagreement(const Door& door, const NamedLine& line, Report& report) {
     const CallerSession& caller = door.caller;
     const bool door32 = door.dropFileName == door32FileName;
+    const std::string named = namedLineInWords(line);
     if (caller.connectionType == Connection::local) {
         report.finding(FindingKind::note, "line setting wins",
                        (door32 ? std::string("DOOR32.SYS comm type 0 says") : door.dropFileName + " says") +
@@ -130,32 +93,6 @@ void lineFromSetting(const Door& door, const LineSetting& setting, Report& repor
                        "DOOR32.SYS line 2 names descriptor " + std::to_string(caller.commHandle) + ", but " + named +
                            " is set: the setting wins, and descriptor " + std::to_string(caller.commHandle) +
                            " is not used");
-}
-
-// Without ZANDROFT_LINE, a DOOR32.SYS remote caller is served only on a socket its line 2 names.
-void lineFromDoor32(const CallerSession& caller, Report& report) {
-    const std::string comm = "DOOR32.SYS comm type " + std::to_string(caller.commType);
-    if (caller.commType == 2 && caller.commHandle >= 0) {
-        report.field(lineLabel, "descriptor " + std::to_string(caller.commHandle) +
-                                    ", as DOOR32.SYS line 2 names it, if the host leaves an open socket there; "
-                                    "anything else there fails the port set-up; " +
-                                    descriptorHere(caller.commHandle, true));
-        return;
-    }
-    report.field(lineLabel, "none the door can reach");
-    std::string detail;
-    if (caller.commType == 2) {
-        detail = comm + " (telnet) names no descriptor (line 2 is " + std::to_string(caller.commHandle) +
-                 "), and ZANDROFT_LINE is unset: the door fails the port set-up. " + settingsToUse;
-    } else if (caller.commType == 1) {
-        detail = comm + " (serial), and ZANDROFT_LINE is unset: the door opens no serial line by its handle and "
-                        "fails the port set-up. Set ZANDROFT_LINE to the device path, or ZANDROFT_LINE=fd:door32 "
-                        "where the host leaves the line open on line 2's descriptor";
-    } else {
-        detail = comm + " is none the door knows (0 local, 1 serial, 2 telnet), and ZANDROFT_LINE is unset: the "
-                        "door fails the port set-up. " + settingsToUse;
-    }
-    report.finding(FindingKind::problem, "no line for the caller", detail);
 }
 
 }  // namespace
@@ -187,9 +124,35 @@ LineSetting showLineSettings(const Door& door, bool callerKnown, Report& report)
 }
 
 void checkCallerLine(const Door& door, const LineSetting& setting, Report& report) {
-    if (setting.set) {
-        lineFromSetting(door, setting, report);
-    } else {
-        lineFromDoor32(door.caller, report);
+    const CallerSession& caller = door.caller;
+    if (setting.set && !setting.line) {
+        report.field(lineLabel, "none the door can reach: ZANDROFT_LINE names no line");
+        return;
     }
+    // The door takes the socket it finds on line 2's descriptor, which the host hands the door
+    // alone: the one choice the check cannot make for it.
+    if (!setting.set && door.dropFileName == door32FileName && caller.commType == 2 && caller.commHandle >= 0) {
+        report.field(lineLabel, "descriptor " + std::to_string(caller.commHandle) +
+                                    ", as DOOR32.SYS line 2 names it, if the host leaves an open socket there; "
+                                    "anything else there fails the port set-up; " +
+                                    descriptorHere(caller.commHandle, true));
+        return;
+    }
+    LineChoice choice;
+    try {
+        choice = chooseLine(door.host.env, door.dropFileName, caller);
+    } catch (const PortOpenFailed& failure) {
+        report.field(lineLabel, "none the door can reach");
+        report.finding(FindingKind::problem, setting.set ? "no DOOR32.SYS handle" : "no line for the caller",
+                       failure.message + "; the door ends as for a port that would not open");
+        return;
+    }
+    if (choice.way != LineChoice::Way::namedLine) return;
+    const NamedLine& line = *choice.named;
+    if (line.kind == NamedLine::Kind::door32Handle) {
+        report.field(lineLabel, "remote on " + chosenLineInWords(choice) + "; " + descriptorHere(choice.handedLine, false));
+    } else {
+        report.field(lineLabel, "remote on " + chosenLineInWords(choice) + ", whatever the drop file says");
+    }
+    reportDisagreement(door, line, report);
 }
