@@ -16,8 +16,8 @@ struct LineSetting {
 // line setting that names no line.
 LineSetting showLineSettings(const Door& door, bool callerKnown, Report& report);
 
-// The caller's line where ZANDROFT_LINE or DOOR32.SYS decides it rather than a port number, and
-// which wins where they disagree. The check runs outside the host, so it says what the door will
-// do: it connects to nothing, and looks at a handed descriptor only to say whether it is open in
-// its own process.
+// The caller's line where ZANDROFT_LINE or DOOR32.SYS decides it rather than a port number, by
+// the door's own choice of line, and which wins where they disagree. The check runs outside the
+// host, so it says what the door will do: it connects to nothing, and looks at a handed
+// descriptor only to say whether it is open in its own process.
 void checkCallerLine(const Door& door, const LineSetting& setting, Report& report);
