@@ -40,9 +40,9 @@ void showComPorts(const Environment& env, Report& report) {
     }
 }
 
-// With ZANDROFT_LINE set the door reads none of the port settings: they are shown as given, so
-// that a sysop sees they stand for nothing, and none is a problem.
-void showUnusedPortSettings(const Environment& env, Report& report) {
+// Where the caller's line is not a port number's, the door reads none of the port settings: they
+// are shown as given, so that a sysop sees they stand for nothing, and none is a problem.
+void showUnusedPortSettings(const Environment& env, const std::string& why, Report& report) {
     std::string given;
     for (const char* name : {"WCPORTID", "WCIRQID", "COMBASE", "ZANDROFT_COM1", "ZANDROFT_COM2", "ZANDROFT_COM3",
                              "ZANDROFT_COM4"}) {
@@ -50,8 +50,8 @@ void showUnusedPortSettings(const Environment& env, Report& report) {
         if (!env.isSet(variable)) continue;
         given += (given.empty() ? "; set here: " : ", ") + variable + "=" + env.text(variable);
     }
-    report.field("port settings", "not used: ZANDROFT_LINE names the caller's line, so the door reads none of "
-                                  "WCPORTID, WCIRQID, COMBASE and ZANDROFT_COM1 to ZANDROFT_COM4" + given);
+    report.field("port settings", "not used: " + why + ", so the door reads none of WCPORTID, WCIRQID, COMBASE "
+                                  "and ZANDROFT_COM1 to ZANDROFT_COM4" + given);
 }
 
 // The port a remote caller would be served on, looked at as the kit would look it up.
@@ -131,8 +131,14 @@ void showIdleLimit(const Environment& env, Report& report) {
 void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     report.heading("Host settings");
     const LineSetting line = showLineSettings(door, callerKnown, report);
+    const bool hostLine = callerKnown && door.caller.connectionType == Connection::hostLine;
     if (line.set) {
-        showUnusedPortSettings(door.host.env, report);
+        showUnusedPortSettings(door.host.env, "ZANDROFT_LINE names the caller's line", report);
+    } else if (hostLine) {
+        showUnusedPortSettings(door.host.env,
+                               "DOOR32.SYS comm type " + std::to_string(door.caller.commType) +
+                                   " puts the caller on a line of the host's own",
+                               report);
     } else {
         PortSettings settings = readPortSettings(door.host.env);
         report.field("WCPORTID", settingText(settings.portId));
@@ -154,7 +160,7 @@ void checkHostSettings(Door& door, bool callerKnown, Report& report) {
         }
     }
     if (callerKnown) {
-        if (line.set || door.caller.connectionType == Connection::hostLine) {
+        if (line.set || hostLine) {
             checkCallerLine(door, line, report);
         } else if (door.caller.connectionType == Connection::local) {
             report.field("caller's port", "none: a local caller");

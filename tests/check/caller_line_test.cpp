@@ -68,10 +68,15 @@ const std::vector<LineRow> lineRows = {
     // The hosts' own DOOR32.SYS, with and without the setting their mode asks for.
     {"an open socket on line 2 and no setting", withDoor32("2", "16"), {},
      {{"comm type", "2: telnet"}, {"comm handle", "16"}, {"ZANDROFT_LINE", lineUnset},
-      {"ZANDROFT_TELNET", telnetOff}, {"WCPORTID", "(unset)"},
+      {"ZANDROFT_TELNET", telnetOff},
+      {"port settings", "not used: DOOR32.SYS comm type 2 puts the caller on a line of the host's own, so the "
+                        "door reads none of WCPORTID"},
       {"caller's line", "descriptor 16, as DOOR32.SYS line 2 names it, if the host leaves an open socket there; "
                         "anything else there fails the port set-up; not open in the check's own process"}},
-     {}, 0, {"caller's port"}},
+     {}, 0, portRows},
+    // The port settings of a host line are not read, so a number out of range is no problem there.
+    {"a host line with port settings the door would refuse", withDoor32("2", "16"), {"WCPORTID=99999"},
+     {{"port settings", "set here: WCPORTID=99999"}}, {}, 0, portRows},
     {"a local caller on standard I/O, comm type 0 and no setting", withDoor32("0", "-1"), {},
      {{"comm type", "0: local"}, {"comm handle", "-1: none"}, {"connection", "local"},
       {"caller's port", "none: a local caller"}},
@@ -81,7 +86,7 @@ const std::vector<LineRow> lineRows = {
      {{"PROBLEM", {"no line for the caller", "comm type 2, handle -1 of DOOR32.SYS: no socket is handed over",
                    "set ZANDROFT_LINE", "stdio for a host that passes it on standard input and output",
                    "tcp:HOST:PORT", "the door ends as for a port that would not open"}}},
-     1, {"caller's port"}},
+     1, portRows},
     {"comm type 2 with no descriptor, the caller on standard I/O", withDoor32("2", "-1", "door32.sys", "\r\n"),
      {"ZANDROFT_LINE=stdio"},
      {{"ZANDROFT_LINE", "stdio: the caller on the door's standard input and output"},
