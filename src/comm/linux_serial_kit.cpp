@@ -14,9 +14,9 @@
 
 #include <poll.h>
 
-#include "ascii/letter_case.h"
 #include "comm/named_line.h"
 #include "comm/telnet_codec.h"
+#include "comm/telnet_setting.h"
 #include "host/handed_descriptor.h"
 #include "host/serial_line.h"
 #include "host/socket_connect.h"
@@ -41,13 +41,6 @@ constexpr std::size_t sendBatch = 64 * 1024;
 constexpr auto sendDelay = std::chrono::milliseconds(50);
 // A batch and the text that filled it; a longer text is never copied.
 constexpr std::size_t pendingRoom = 2 * sendBatch;
-
-// Set to yes where the line carries raw telnet and nothing between the door and the caller
-// speaks it; the hosts that speak it themselves escape 255 already, so it is off unless asked.
-bool telnetAsked(const KitEnvironment& env) {
-    if (!env.settings) return false;
-    return sameIgnoringCase(env.settings->text("ZANDROFT_TELNET"), "yes");
-}
 
 enum class SendResult { sent, carrierLost, interrupted };
 
