@@ -133,7 +133,7 @@ void showDoor32Caller(const Door& door, const CountedLines& lines, Report& repor
     report.field("security", std::to_string(caller.securityLevel) + ", for the status rows");
     report.field("time", timeText(door));
     report.field("colour", emulationText(caller.graphicsModeInFile) + ": " + colourText(door));
-    report.field("node", orNone(caller.node) + ", for the log");
+    report.field("node number", orNone(caller.node) + ", for the log");
     report.field("page length", std::to_string(caller.pageLength) + " lines, as DOOR32.SYS gives none: the rows "
                                 "above the status rows");
 }
