@@ -44,36 +44,45 @@ void checkSameOptions(const TelnetCodec& a, const TelnetCodec& b) {
     }
 }
 
-// A byte at a time: each byte brings at most one answer, an option's state moves only with an
-// answer about it, and the answer says where it now stands.
+// The options as the door's answers so far have announced them.
+struct Announced {
+    std::array<bool, 256> local{};
+    std::array<bool, 256> remote{};
+
+    void take(const std::string& replies) {
+        for (std::size_t at = 0; at + 2 < replies.size(); at += 3) {
+            const auto verb = static_cast<unsigned char>(replies[at + 1]);
+            const auto option = static_cast<std::uint8_t>(replies[at + 2]);
+            (verb == will || verb == wont ? local : remote)[option] = verb == will || verb == doVerb;
+        }
+    }
+    void checkMatches(const TelnetCodec& codec) const {
+        for (int option = 0; option < 256; ++option) {
+            const auto o = static_cast<std::uint8_t>(option);
+            check(local[o] == codec.localOn(o) && remote[o] == codec.remoteOn(o));
+        }
+    }
+};
+
+// A byte at a time: each byte brings at most one answer, a whole one, and where it announces a
+// change the option was the other way before.
 Decoded decodeByteByByte(TelnetCodec& codec, const std::string& wire) {
     Decoded got;
     for (const char c : wire) {
-        TelnetCodec before = codec;
+        const TelnetCodec before = codec;
         std::string replies;
         codec.decode(std::string_view(&c, 1), got.keys, replies);
-        if (replies.empty()) {
-            checkSameOptions(before, codec);
-            continue;
-        }
+        if (replies.empty()) continue;
         check(replies.size() == 3 && static_cast<unsigned char>(replies[0]) == iac);
         const auto verb = static_cast<unsigned char>(replies[1]);
         const auto option = static_cast<std::uint8_t>(replies[2]);
         switch (verb) {
-            case will: check(!before.localOn(option) && codec.localOn(option)); break;
-            case wont: check(!codec.localOn(option)); break;
-            case doVerb: check(!before.remoteOn(option) && codec.remoteOn(option)); break;
-            case dont: check(!codec.remoteOn(option)); break;
+            case will: check(!before.localOn(option)); break;
+            case doVerb: check(!before.remoteOn(option)); break;
+            case wont:
+            case dont: break;  // a refusal, or an option turned off
             default: check(false);
         }
-        // Nothing else moved.
-        for (int other = 0; other < 256; ++other) {
-            if (other == option) continue;
-            const auto o = static_cast<std::uint8_t>(other);
-            check(before.localOn(o) == codec.localOn(o) && before.remoteOn(o) == codec.remoteOn(o));
-        }
-        if (verb == will || verb == wont) check(before.remoteOn(option) == codec.remoteOn(option));
-        if (verb == doVerb || verb == dont) check(before.localOn(option) == codec.localOn(option));
         got.replies += replies;
     }
     return got;
@@ -237,9 +246,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Decoded once;
     whole.decode(wire, once.keys, once.replies);
 
+    // After every read the options are where the answers said, so none moves unannounced.
     TelnetCodec cut;
     Decoded inPieces;
-    for (const std::string& piece : pieces) cut.decode(piece, inPieces.keys, inPieces.replies);
+    Announced announced;
+    for (const std::string& piece : pieces) {
+        std::string replies;
+        cut.decode(piece, inPieces.keys, replies);
+        announced.take(replies);
+        announced.checkMatches(cut);
+        inPieces.replies += replies;
+    }
     check(inPieces.keys == once.keys && inPieces.replies == once.replies);
     checkSameOptions(cut, whole);
 
