@@ -1,9 +1,10 @@
 // The telnet codec fed arbitrary wire bytes, cut into reads where the input says. Whatever the
 // cuts, the caller's keys, the answers and the options agreed are those of one read; an option
 // changes only with the answer that announces it; a caller's end that keeps the same rules,
-// changing its mind as the input says, ends at rest and agreeing with the door (no loop); and
-// any text the door sends, read back by a telnet end, is the text again, but for telnet's Enter
-// (CR LF, and CR NUL once binary is agreed, are one CR).
+// changing its mind as the input says, ends at rest and agreeing with the door (no loop); a
+// subnegotiation hides whatever it carries; and any text the door sends has each CR followed by
+// LF or NUL (but where binary is agreed) and, read back by a telnet end, is the text again, but
+// for telnet's Enter (CR LF, and CR NUL once binary is agreed, are one CR).
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -176,7 +177,8 @@ private:
 };
 
 // A fresh door and such a peer, the peer changing its mind where the input says and the bytes
-// crossing in pieces, in either order: once everything is across, both are at rest and agree.
+// crossing in pieces, in either order: once everything is across, both are at rest and agree,
+// and the door has nothing to say to requests for what holds already.
 void negotiateWithAPeer(FuzzedDataProvider& in) {
     TelnetCodec door;
     Rfc1143Peer peer;
@@ -211,6 +213,20 @@ void negotiateWithAPeer(FuzzedDataProvider& in) {
         toPeer.clear();
     }
     check(peer.toDoor.empty() && toPeer.empty() && keys.empty());
+    peer.checkAgrees(door);
+
+    // A request for what already holds changes nothing, and is never answered.
+    std::string same;
+    for (int option = 0; option < 256; ++option) {
+        const auto o = static_cast<std::uint8_t>(option);
+        for (const unsigned char verb : {door.localOn(o) ? doVerb : dont, door.remoteOn(o) ? will : wont}) {
+            same += static_cast<char>(iac);
+            same += static_cast<char>(verb);
+            same += static_cast<char>(o);
+        }
+    }
+    door.decode(same, keys, toPeer);
+    check(toPeer.empty() && keys.empty());
     peer.checkAgrees(door);
 }
 
@@ -265,6 +281,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(bytes.keys == once.keys && bytes.replies == once.replies);
     checkSameOptions(single, whole);
 
+    // The same bytes, 255 doubled, as a subnegotiation's parameters: nothing of them is a key.
+    {
+        std::string sub = "\xff\xfa";
+        for (const char c : wire) {
+            sub += c;
+            if (static_cast<unsigned char>(c) == iac) sub += c;
+        }
+        sub += "\xff\xf0";
+        TelnetCodec codec;
+        Decoded got;
+        codec.decode(sub, got.keys, got.replies);
+        check(got.keys.empty() && got.replies.empty());
+        checkSameOptions(codec, TelnetCodec());
+    }
+
     // The same bytes as text the door sends, in the same pieces, with or without binary agreed.
     TelnetCodec sender;
     if (binary) {
@@ -283,6 +314,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sameSender.finish(sentWhole);
     check(sent == sentWhole);
 
+    if (!binary) {
+        for (std::size_t at = sent.find('\r'); at != std::string::npos; at = sent.find('\r', at + 1))
+            check(at + 1 < sent.size() && (sent[at + 1] == '\n' || sent[at + 1] == '\0'));
+    }
     TelnetCodec receiver;
     Decoded back;
     receiver.decode(sent, back.keys, back.replies);
