@@ -58,7 +58,7 @@ TEST(TelnetClient, AKeyWordSearchWithAPagingPromptThenLeaving) {
                             {"k", "Key Word to search for: "},
                             {"modem\r", " [C]ontinue, [S]top, [N]onstop: "}}));
     std::string screen = tty.capture();
-    EXPECT_NE(screen.find("Key Word to search for: modem"), std::string::npos) << "echoed once, by the door\n" << screen;
+    EXPECT_NE(screen.find("Key Word to search for: modem\n"), std::string::npos) << "echoed once, by the door\n" << screen;
     EXPECT_NE(screen.find("212-555-0001  Modem Board 01"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("Modem Board 30"), std::string::npos) << screen;
     ASSERT_TRUE(plays(tty, {{"c", "  End of search - [SPACE BAR] for menu"}}));
