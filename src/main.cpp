@@ -61,8 +61,10 @@ int main(int argc, char** argv) {
         std::fputs(answer->c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
-    const bool stdioCaller = callerOnStdio();
-    const bool headless = stdioCaller || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
+    // A host that hands the caller over on a descriptor of its own may leave standard input and
+    // output on /dev/null: then no sysop watches, and the console is headless without a word.
+    const std::string stdioCaller = stdioCallerSetting();
+    const bool headless = !stdioCaller.empty() || !isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO);
     SystemClock clock;
     TtyConsole tty(headless, stdioCaller);
     std::unique_ptr<SerialKit> kit = makeLinuxSerialKit();

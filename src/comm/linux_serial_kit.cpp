@@ -13,11 +13,11 @@
 #include <utility>
 
 #include <poll.h>
-#include <sys/stat.h>
 
-#include "ascii/letter_case.h"
 #include "comm/named_line.h"
 #include "comm/telnet_codec.h"
+#include "comm/telnet_setting.h"
+#include "host/handed_descriptor.h"
 #include "host/serial_line.h"
 #include "host/socket_connect.h"
 #include "host/signals.h"
@@ -41,13 +41,6 @@ constexpr std::size_t sendBatch = 64 * 1024;
 constexpr auto sendDelay = std::chrono::milliseconds(50);
 // A batch and the text that filled it; a longer text is never copied.
 constexpr std::size_t pendingRoom = 2 * sendBatch;
-
-// Set to yes where the line carries raw telnet and nothing between the door and the caller
-// speaks it; the hosts that speak it themselves escape 255 already, so it is off unless asked.
-bool telnetAsked(const KitEnvironment& env) {
-    if (!env.settings) return false;
-    return sameIgnoringCase(env.settings->text("ZANDROFT_TELNET"), "yes");
-}
 
 enum class SendResult { sent, carrierLost, interrupted };
 
@@ -74,7 +67,7 @@ public:
     LineCounts lineCounts() const override { return counts_; }
 
 private:
-    void openLine(std::int16_t port, const LineSettings& settings);
+    void openLine(const PortRequest& request, const LineSettings& settings);
     bool carrierGone();
     bool lineHungUp();
     void pump();
@@ -112,19 +105,23 @@ private:
 
 // A descriptor the host handed over must be open and able to carry a session both ways.
 void checkHandedDescriptor(int fd) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) throw std::system_error(errno, std::generic_category(), "not open");
-    if (!S_ISSOCK(st.st_mode) && !S_ISCHR(st.st_mode))
-        throw std::runtime_error("neither a socket nor a terminal");
+    const HandedDescriptor handed = lookAtDescriptor(fd);
+    if (handed.kind == HandedDescriptor::Kind::notOpen) throw std::system_error(handed.error, std::generic_category());
+    if (handed.kind == HandedDescriptor::Kind::other) throw std::runtime_error(descriptorInWords(handed));
 }
 
-std::unique_ptr<SerialLine> reachLine(const NamedLine& named, const KitEnvironment& env) {
+std::unique_ptr<SerialLine> adoptHanded(int fd) {
+    checkHandedDescriptor(fd);
+    return SerialLine::adopt(fd, fd);
+}
+
+std::unique_ptr<SerialLine> reachLine(const NamedLine& named, const KitEnvironment& env, std::int32_t handedLine) {
     switch (named.kind) {
         case NamedLine::Kind::stdio: return SerialLine::adopt(env.stdinFd, env.stdoutFd);
-        case NamedLine::Kind::descriptor:
-            checkHandedDescriptor(named.fd);
-            return SerialLine::adopt(named.fd, named.fd);
-        case NamedLine::Kind::door32Handle: throw std::runtime_error("no DOOR32.SYS handle is known to the kit");
+        case NamedLine::Kind::descriptor: return adoptHanded(named.fd);
+        case NamedLine::Kind::door32Handle:
+            if (handedLine < 0) throw std::runtime_error("the drop file names no descriptor");
+            return adoptHanded(handedLine);
         case NamedLine::Kind::tcp: return SerialLine::own(connectTcp(named.address, named.service));
         case NamedLine::Kind::unixSocket: return SerialLine::own(connectUnix(named.address));
         case NamedLine::Kind::device: break;
@@ -139,23 +136,36 @@ std::string reasonOf(const std::exception& error) {
     return error.what();
 }
 
-// The sysop's ZANDROFT_LINE stands before any port number.
-void LinuxSerialKit::openLine(std::int16_t port, const LineSettings& settings) {
-    if (std::optional<NamedLine> named = namedLine(env_)) {
+// The line a handed descriptor or ZANDROFT_LINE names, as messages give it.
+std::string handedOrNamedInWords(const std::optional<NamedLine>& named, std::int32_t handedLine) {
+    const std::string descriptor = "descriptor " + std::to_string(handedLine);
+    if (!named) return "on " + descriptor;
+    if (named->kind == NamedLine::Kind::door32Handle && handedLine >= 0)
+        return namedLineInWords(*named) + " (" + descriptor + ")";
+    return namedLineInWords(*named);
+}
+
+// The descriptor the drop file hands over, where the session takes it, and the sysop's
+// ZANDROFT_LINE stand before any port number.
+void LinuxSerialKit::openLine(const PortRequest& request, const LineSettings& settings) {
+    std::optional<NamedLine> named;
+    if (!request.onHandedLine) named = namedLine(env_);
+    if (request.onHandedLine || named) {
         try {
-            line_ = reachLine(*named, env_);
+            line_ = named ? reachLine(*named, env_, request.handedLine) : adoptHanded(request.handedLine);
             line_->configure(settings);
         } catch (const std::runtime_error& error) {
             line_.reset();
-            throw PortOpenFailed{"Unable to reach the line " + namedLineInWords(*named) + ": " + reasonOf(error)};
+            throw PortOpenFailed{"Unable to reach the line " + handedOrNamedInWords(named, request.handedLine) + ": " +
+                                 reasonOf(error)};
         }
         // A line other than a device is a relayed stream, and its Enter may come as telnet's.
-        streamLine_ = named->kind != NamedLine::Kind::device;
+        streamLine_ = !named || named->kind != NamedLine::Kind::device;
         softFlow_ = settings.xonXoff && !line_->isTty();
         if (telnetAsked(env_)) telnet_.emplace();
         return;
     }
-    PortDevice device = portDevice(port, env_);
+    PortDevice device = portDevice(request.port, env_);
     try {
         line_ = device.stdio ? SerialLine::adopt(env_.stdinFd, env_.stdoutFd) : SerialLine::openDevice(device.path);
         line_->configure(settings);
@@ -179,7 +189,7 @@ void LinuxSerialKit::comOpen(const PortRequest& request, std::int16_t& irq) {
     if (request.fossil != 0) {
         // The driver keeps the line as the BBS left it; it answers only when its port opens.
         try {
-            openLine(request.port, settings);
+            openLine(request, settings);
             irq = fossilAnswer;
         } catch (const PortOpenFailed&) {
             irq = 0;
@@ -191,7 +201,7 @@ void LinuxSerialKit::comOpen(const PortRequest& request, std::int16_t& irq) {
     settings.dataBits = request.dataBits;
     settings.parity = request.parity;
     settings.twoStopBits = request.stopBits == 2;
-    openLine(request.port, settings);
+    openLine(request, settings);
 }
 
 void LinuxSerialKit::comClose() {
@@ -514,15 +524,17 @@ std::size_t LinuxSerialKit::comSendChars(std::string_view bytes) {
 
 }  // namespace
 
-bool callerOnStdio(const KitEnvironment& env) {
+std::string stdioCallerSetting(const KitEnvironment& env) {
     try {
-        if (std::optional<NamedLine> named = namedLine(env)) return named->kind == NamedLine::Kind::stdio;
+        if (std::optional<NamedLine> named = namedLine(env))
+            return named->kind == NamedLine::Kind::stdio ? namedLineInWords(*named) : std::string();
     } catch (const PortOpenFailed&) {
-        return false;  // the session's port set-up says why
+        return {};  // the session's port set-up says why
     }
-    return anyComIsStdio(env);
+    return stdioComSetting(env);
 }
-bool callerOnStdio() { return callerOnStdio(processEnvironment()); }
+std::string stdioCallerSetting() { return stdioCallerSetting(processEnvironment()); }
+bool callerOnStdio(const KitEnvironment& env) { return !stdioCallerSetting(env).empty(); }
 
 std::unique_ptr<SerialKit> makeLinuxSerialKit(KitEnvironment env) {
     return std::make_unique<LinuxSerialKit>(std::move(env));

@@ -8,9 +8,11 @@
 #include "comm/port_device.h"
 #include "records/serial_kit.h"
 
-// True when ZANDROFT_LINE, or without it a ZANDROFT_COMn setting, puts the caller on the door's
-// own standard input and output; the local console then runs headless.
-bool callerOnStdio();
+// The setting that puts the caller on the door's own standard input and output, as the sysop
+// wrote it ("ZANDROFT_LINE=stdio", or without ZANDROFT_LINE "ZANDROFT_COM1=stdio"), else empty;
+// the local console then runs headless.
+std::string stdioCallerSetting();
+std::string stdioCallerSetting(const KitEnvironment& env);
 bool callerOnStdio(const KitEnvironment& env);
 
 // The serial kit on Linux: a tty device (serial port, USB adapter, pty) or standard I/O.

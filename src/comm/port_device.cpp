@@ -107,10 +107,10 @@ PortDevice portDevice(std::int16_t port, const KitEnvironment& env) {
     return PortDevice{name, "/dev/" + tty, false};
 }
 
-bool anyComIsStdio(const KitEnvironment& env) {
+std::string stdioComSetting(const KitEnvironment& env) {
     for (int com = 1; com <= comCount; ++com) {
         std::optional<std::string> setting = comSetting(com, env);
-        if (setting && isStdioWord(*setting)) return true;
+        if (setting && isStdioWord(*setting)) return "ZANDROFT_COM" + std::to_string(com) + "=" + *setting;
     }
-    return false;
+    return {};
 }

@@ -38,5 +38,5 @@ struct PortDevice {
 // when no device stands for the port.
 PortDevice portDevice(std::int16_t port, const KitEnvironment& env);
 
-// True when a ZANDROFT_COMn setting is the word stdio.
-bool anyComIsStdio(const KitEnvironment& env);
+// "ZANDROFT_COM2=stdio" for the first ZANDROFT_COMn setting that is the word stdio, else empty.
+std::string stdioComSetting(const KitEnvironment& env);

@@ -38,8 +38,14 @@ enum class Step { listMenu, listMenuReentry, modeMenuEntry, modeMenu, areaPrompt
 // A session that can never get a key would wait for ever: it ends now, and the log (and
 // standard error, where the sysop may read it) says why.
 int endWithoutKeyboard(Door& door, const std::string& why) {
-    const std::string note = "a local session with no keyboard ends at once: " + why +
-                             "; a caller on a port needs WCPORTID set and a drop file that does not make the session local";
+    // DOOR32.SYS hosts write comm type 0 for remote callers too; the line is then the sysop's to name.
+    const std::string help = door.dropFileName == door32FileName
+                                 ? "DOOR32.SYS comm type 0 makes the session local: ZANDROFT_LINE names a remote "
+                                   "caller's line (stdio for standard input and output, fd:door32 for the descriptor "
+                                   "on line 2)"
+                                 : "a caller on a port needs WCPORTID set and a drop file that does not make the "
+                                   "session local";
+    const std::string note = "a local session with no keyboard ends at once: " + why + "; " + help;
     logWayOut(door, note);
     return endSession(door);
 }

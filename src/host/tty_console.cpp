@@ -22,6 +22,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/cp437.h"
 #include "host/key_map.h"
@@ -173,6 +174,7 @@ struct TtyConsole::Impl {
     SteadyClock::time_point lastDraw{};
     std::string savedLocale;
     bool callerOnStdio = false;
+    std::string stdioCallerSetting;  // the sysop's setting that put it there
     std::string usedInstead;  // the fallback terminal type drawn with, if any
     std::string whyInstead;   // why the terminal's own type was not
     std::string failure;      // why curses could not start on a terminal that is there
@@ -367,9 +369,10 @@ bool TtyConsole::Impl::stderrIsTheScreen() const {
     return fstat(STDERR_FILENO, &err) != 0 || sameFile(err, STDOUT_FILENO);
 }
 
-TtyConsole::TtyConsole(bool headless, bool callerOnStdio, const std::vector<std::string>& fallbackTypes)
+TtyConsole::TtyConsole(bool headless, std::string stdioCallerSetting, const std::vector<std::string>& fallbackTypes)
     : impl_(std::make_unique<Impl>()) {
-    impl_->callerOnStdio = callerOnStdio;
+    impl_->callerOnStdio = !stdioCallerSetting.empty();
+    impl_->stdioCallerSetting = std::move(stdioCallerSetting);
     if (!headless) impl_->start(fallbackTypes);
 }
 
@@ -433,7 +436,7 @@ void TtyConsole::waitForInput(int lineHandle, int timeoutMs) {
 std::string TtyConsole::noKeysReason() const {
     if (impl_->active) return impl_->inputOpen ? std::string() : "the sysop's terminal hung up";
     if (!impl_->failure.empty()) return impl_->failure;
-    if (impl_->callerOnStdio) return "standard input and output are the caller's line (a ZANDROFT_COMn setting is stdio)";
+    if (impl_->callerOnStdio) return "standard input and output are the caller's line (" + impl_->stdioCallerSetting + ")";
     if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
     if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
     return "no local screen";

@@ -18,11 +18,12 @@ inline const std::vector<std::string> fallbackTerminalTypes = {"ansi", "vt100"};
 
 // The sysop's terminal through ncursesw: the console model drawn at the top left, keys read
 // without waiting. Headless (no terminal, or the caller is on standard input and output):
-// nothing is drawn and no key comes. With callerOnStdio, standard error may be the caller's
-// line too, and then no notice goes there.
+// nothing is drawn and no key comes. With the caller on standard input and output (the setting
+// that puts it there, as written; empty for none), standard error may be the caller's line too,
+// and then no notice goes there.
 class TtyConsole : public ConsoleView, public Keyboard {
 public:
-    explicit TtyConsole(bool headless, bool callerOnStdio = false,
+    explicit TtyConsole(bool headless, std::string stdioCallerSetting = {},
                         const std::vector<std::string>& fallbackTypes = fallbackTerminalTypes);
     ~TtyConsole() override;
     TtyConsole(const TtyConsole&) = delete;

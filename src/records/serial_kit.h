@@ -20,6 +20,11 @@ struct PortRequest {
     std::int32_t speed = 0;
     std::int16_t flowControl = 0;  // 1 XON/XOFF, 2 RTS/CTS, 3 both
     std::int16_t fossil = 0;       // nonzero: open as a FOSSIL port, the line as the BBS left it
+    // The descriptor the drop file names for the caller (DOOR32.SYS line 2), -1 for none: what
+    // ZANDROFT_LINE=fd:door32 stands for.
+    std::int32_t handedLine = -1;
+    // The line is that descriptor, a socket the host keeps, and no setting names another.
+    bool onHandedLine = false;
 };
 
 // A FOSSIL driver's answer to a port that opened (6484).

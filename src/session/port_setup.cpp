@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "comm/named_line.h"
 #include "comm/port_device.h"
 #include "host/absolute_path.h"
 #include "records/clock.h"
@@ -16,6 +15,8 @@
 #include "records/program_constants.h"
 #include "records/serial_kit.h"
 #include "records/startup_failure.h"
+#include "session/drop_file.h"
+#include "session/line_choice.h"
 #include "terminal/output.h"
 #include "terminal/paging.h"
 #include "text/number_parse.h"
@@ -61,11 +62,11 @@ std::int32_t portSpeedNumber(const Door& door) {
     }
 }
 
-// "COM1 (/dev/ttyUSB0)" or "COM1 (stdio)": the line the port number stands for, in words.
-std::string portInWords(const Door& door, std::int16_t port) {
+// "COM1 (/dev/ttyUSB0)", "COM1 (stdio)" or the line of its own: the caller's line, in words.
+std::string lineInWords(const Door& door, const LineChoice& choice) {
+    if (std::string own = chosenLineInWords(choice); !own.empty()) return own;
     try {
-        if (std::optional<NamedLine> named = namedLine(kitEnvironment(door.host.env))) return namedLineInWords(*named);
-        const PortDevice device = portDevice(port, kitEnvironment(door.host.env));
+        const PortDevice device = portDevice(door.term.commPort, kitEnvironment(door.host.env));
         return device.name + " (" + (device.stdio ? std::string("stdio") : device.path) + ")";
     } catch (const PortOpenFailed& failure) {
         return failure.message;
@@ -78,13 +79,20 @@ std::string colourInWords(const Door& door) { return door.term.colourOn ? "colou
 std::string orNone(const std::string& value) { return value.empty() ? "(none)" : value; }
 std::string quotedOrNone(const std::string& value) { return value.empty() ? "(none)" : "\"" + value + "\""; }
 
-// Who came, and on what line, for the log.
-void logSessionStart(Door& door) {
+// Who came, and on what line, for the log. DOOR32.SYS also names the host, the alias and the
+// node, and has no port speed.
+void logSessionStart(Door& door, const LineChoice& choice) {
     const CallerSession& caller = door.caller;
+    const bool door32 = door.dropFileName == door32FileName;
     std::string line = "session start: " + absoluteHostPath(door.dropFileName) + " read, caller " +
                        quotedOrNone(caller.fullName) + ", ";
+    if (door32) {
+        line += "alias " + quotedOrNone(caller.alias) + ", BBS software " + quotedOrNone(caller.bbsSoftware) +
+                ", node " + orNone(caller.node) + ", ";
+    }
     if (door.term.commPort > 0) {
-        line += "remote on " + portInWords(door, door.term.commPort) + ", port speed " + quotedOrNone(caller.portSpeed);
+        line += "remote on " + lineInWords(door, choice);
+        if (!door32) line += ", port speed " + quotedOrNone(caller.portSpeed);
     } else if (caller.connectionType == Connection::local) {
         line += "local";
     } else {
@@ -95,7 +103,7 @@ void logSessionStart(Door& door) {
     logEvent(door, line);
 }
 
-void drawStatusBar(Door& door) {
+void drawStatusBar(Door& door, const LineChoice& choice) {
     Console& console = door.console;
     const std::string entered = " entered at " + timeOfDay(door.host.clock.now());
     const std::string level = std::to_string(door.caller.securityLevel);
@@ -105,7 +113,10 @@ void drawStatusBar(Door& door) {
     writeAt(console, 25, 1, std::string(barWidth, ' '));
     writeAt(console, 24, 5, productName.substr(0, 30));
     if (door.term.commPort > 0) {
-        writeAt(console, 24, 40, door.caller.portName + " at " + door.caller.baudRate + entered);
+        // DOOR32.SYS names no port: the line the door took stands in its place.
+        const std::string port =
+            door.dropFileName == door32FileName ? chosenLineShortName(choice) : door.caller.portName;
+        writeAt(console, 24, 40, port + " at " + door.caller.baudRate + entered);
     } else {
         writeAt(console, 24, 40, "LOCAL MODE" + entered);
     }
@@ -134,10 +145,11 @@ void convertPortSettings(PortSettings& settings) {
 }
 
 void openSession(Door& door) {
-    // The sysop's named line makes the session remote on it, whatever the drop file and the
-    // port settings say; the kit takes the line before any port number, so 1 only marks it open.
-    const bool lineNamed = door.host.env.isSet("ZANDROFT_LINE");
-    if (lineNamed) {
+    const LineChoice choice = chooseLine(door.host.env, door.dropFileName, door.caller);
+    // A line that no port number names makes the session remote on it, whatever the drop file
+    // and the port settings say; the kit takes it before any port number, so 1 only marks it open.
+    const bool lineOfItsOwn = choice.way == LineChoice::Way::namedLine || choice.way == LineChoice::Way::door32Socket;
+    if (lineOfItsOwn) {
         door.term.commPort = 1;
         door.commIrq = 0;
     } else {
@@ -149,13 +161,8 @@ void openSession(Door& door) {
         door.commIrq = settings.commIrq;
     }
 
-    if (door.caller.connectionType == Connection::local && !lineNamed) {
+    if (choice.way == LineChoice::Way::local) {
         door.term.commPort = 0;
-    } else if (door.caller.connectionType == Connection::hostLine && !lineNamed) {
-        door.term.commPort = 0;
-        throw PortOpenFailed{"comm type " + std::to_string(door.caller.commType) + ", handle " +
-                             std::to_string(door.caller.commHandle) + " of " + door.dropFileName +
-                             ": no line the door can reach is set up for it"};
     } else {
         std::int32_t speed = portSpeedNumber(door);
         const std::int16_t fossil = door.config.useFossil ? 1 : 0;
@@ -170,18 +177,20 @@ void openSession(Door& door) {
                                           .stopBits = 0,
                                           .speed = speed,
                                           .flowControl = door.config.flowControl,
-                                          .fossil = fossil},
+                                          .fossil = fossil,
+                                          .handedLine = choice.handedLine,
+                                          .onHandedLine = choice.way == LineChoice::Way::door32Socket},
                               door.commIrq);
         if (fossil != 0 && door.commIrq != fossilAnswer) {
             door.startup.failure = StartupFailure::fossilFailed;
-            door.startup.detail = "no answer from the FOSSIL driver for " + portInWords(door, door.term.commPort) +
+            door.startup.detail = "no answer from the FOSSIL driver for " + lineInWords(door, choice) +
                                   " (it gave " + std::to_string(door.commIrq) + ", not " + std::to_string(fossilAnswer) + ")";
             return;
         }
         if (door.term.commPort > 0) door.carrierHandlerArmed = true;
     }
-    drawStatusBar(door);
+    drawStatusBar(door, choice);
     door.console.restrictScrolling(1, 23);
     door.host.view.update(door.console);
-    if (logKept(door)) logSessionStart(door);
+    if (logKept(door)) logSessionStart(door, choice);
 }

@@ -94,6 +94,17 @@ TEST(NamedLine, StdioIsTheCallerOnStandardIO) {
     EXPECT_FALSE(callerOnStdio(lineEnvironment("fd:six")));
 }
 
+// The console's notice names the setting that took its standard input and output, as written.
+TEST(NamedLine, TheSettingThatPutsTheCallerOnStandardIOIsNamedAsWritten) {
+    EXPECT_EQ(stdioCallerSetting(lineEnvironment("StdIO")), "ZANDROFT_LINE=StdIO");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_COM1", "/dev/ttyS0"}, {"ZANDROFT_COM3", "stdio"}})),
+              "ZANDROFT_COM3=stdio");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_LINE", "fd:door32"}, {"ZANDROFT_COM1", "stdio"}})), "");
+    EXPECT_EQ(stdioCallerSetting(testEnvironment({{"ZANDROFT_LINE", ""}, {"ZANDROFT_COM2", "stdio"}})),
+              "ZANDROFT_COM2=stdio")
+        << "an empty ZANDROFT_LINE counts as unset";
+}
+
 int descriptorFlags(int fd) { return fcntl(fd, F_GETFL); }
 
 // A fake host's end of the caller's line, and the kit the door would run on the other.
@@ -152,23 +163,70 @@ protected:
     void TearDown() override { alarm(0); }
 };
 
-// The host hands over a socket it keeps: the door never closes it and gives its flags back.
+// The host hands over a socket it keeps: the door never closes it and gives its flags back,
+// whether the setting names its number, names it as DOOR32.SYS line 2, or the session takes it
+// from DOOR32.SYS with no setting.
 TEST_F(NamedLineKit, AnInheritedSocketStaysOpenWithItsFlags) {
-    int pair[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
-    HostEnd host{pair[0]};
-    const int handed = pair[1];
-    const int found = descriptorFlags(handed);
-    ASSERT_EQ(found & O_NONBLOCK, 0);
-    {
-        auto kit = makeLinuxSerialKit(lineEnvironment("fd:" + std::to_string(handed)));
-        std::int16_t irq = 0;
-        kit->comOpen(PortRequest{.port = 1}, irq);
-        EXPECT_NE(descriptorFlags(handed) & O_NONBLOCK, 0) << "non-blocking while the session runs";
-        runSessionAndHangUp(*kit, host);
+    struct Case {
+        const char* setting;  // {fd}: the descriptor's number
+        bool fromDropFile;    // the request names the descriptor
+        bool onHandedLine;
+    };
+    const Case cases[] = {{"fd:{fd}", false, false}, {"fd:door32", true, false}, {"", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        int pair[2];
+        ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+        HostEnd host{pair[0]};
+        const int handed = pair[1];
+        const int found = descriptorFlags(handed);
+        ASSERT_EQ(found & O_NONBLOCK, 0);
+        std::string setting = c.setting;
+        if (setting == "fd:{fd}") setting = "fd:" + std::to_string(handed);
+        {
+            auto kit = makeLinuxSerialKit(lineEnvironment(setting));
+            std::int16_t irq = 0;
+            kit->comOpen(PortRequest{.port = 1, .handedLine = c.fromDropFile ? handed : -1, .onHandedLine = c.onHandedLine},
+                         irq);
+            EXPECT_NE(descriptorFlags(handed) & O_NONBLOCK, 0) << "non-blocking while the session runs";
+            runSessionAndHangUp(*kit, host);
+        }
+        EXPECT_EQ(descriptorFlags(handed), found) << "the descriptor is open, its flags as found";
+        close(handed);
     }
-    EXPECT_EQ(descriptorFlags(handed), found) << "the descriptor is open, its flags as found";
-    close(handed);
+}
+
+// A descriptor handed over by the drop file is checked as fd:N is, and named in the reason.
+TEST_F(NamedLineKit, AHandedDescriptorThatCannotCarryTheLineIsAFailedPortSetUp) {
+    char file[] = "/tmp/zandroft-line-file-XXXXXX";
+    const int regular = mkstemp(file);
+    ASSERT_GE(regular, 0);
+    const std::string n = std::to_string(regular);
+    struct Case {
+        std::string setting;
+        std::int32_t handedLine;
+        bool onHandedLine;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"fd:door32", 987, false, "Unable to reach the line ZANDROFT_LINE=fd:door32 (descriptor 987): Bad file descriptor"},
+        {"fd:door32", regular, false,
+         "Unable to reach the line ZANDROFT_LINE=fd:door32 (descriptor " + n + "): neither a socket nor a terminal"},
+        {"fd:door32", -1, false, "Unable to reach the line ZANDROFT_LINE=fd:door32: the drop file names no descriptor"},
+        {"", 987, true, "Unable to reach the line on descriptor 987: Bad file descriptor"},
+        {"", regular, true, "Unable to reach the line on descriptor " + n + ": neither a socket nor a terminal"},
+    };
+    for (const Case& c : cases) {
+        auto kit = makeLinuxSerialKit(lineEnvironment(c.setting));
+        std::int16_t irq = 0;
+        EXPECT_EQ(portOpenFailure([&] {
+                      kit->comOpen(PortRequest{.port = 1, .handedLine = c.handedLine, .onHandedLine = c.onHandedLine}, irq);
+                  }),
+                  c.message);
+    }
+    EXPECT_NE(descriptorFlags(regular), -1) << "a descriptor refused is not closed";
+    close(regular);
+    unlink(file);
 }
 
 TEST_F(NamedLineKit, TheDoorConnectsToATcpListener) {

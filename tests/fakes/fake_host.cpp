@@ -62,7 +62,8 @@ void ScriptedSerial::feed(std::string_view bytes) {
 void ScriptedSerial::comOpen(const PortRequest& request, std::int16_t& irq) {
     ++openCalls;
     lastOpen = {request.port,  irq,           request.dataBits,    request.parity,
-                request.stopBits, request.speed, request.flowControl, request.fossil};
+                request.stopBits, request.speed, request.flowControl, request.fossil,
+                request.handedLine, request.onHandedLine};
     if (request.port == 0) return;
     opened = true;
     if (request.fossil != 0) irq = fossilAnswer;

@@ -76,6 +76,8 @@ public:
         std::int16_t port, irq, dataBits, parity, stopBits;
         std::int32_t speed;
         std::int16_t flowControl, fossil;
+        std::int32_t handedLine = -1;
+        bool onHandedLine = false;
     };
     OpenCall lastOpen{};
     int openCalls = 0;

@@ -179,7 +179,7 @@ TEST(TtyConsoleOnATerminal, ATypeThatCannotDrawFallsBackToOneThatCan) {
                       drain.detach();
                       const int devNull = open("/dev/null", O_WRONLY);
                       dup2(devNull, STDERR_FILENO);  // the door's own notice goes there
-                      TtyConsole tty(false, false, c.fallbacks);
+                      TtyConsole tty(false, {}, c.fallbacks);
                       if (tty.fallbackType() != c.usedInstead) return 1;
                       if (c.usedInstead.empty()) {
                           if (tty.failure() != c.reason) return 2;
@@ -206,7 +206,7 @@ std::string noticeOnStderr(bool callerOnStdio, bool stderrOnTheCallersLine) {
         dup2(line[0], STDIN_FILENO);
         dup2(line[1], STDOUT_FILENO);
         dup2(stderrOnTheCallersLine ? line[1] : captured[1], STDERR_FILENO);
-        TtyConsole tty(true, callerOnStdio);
+        TtyConsole tty(true, callerOnStdio ? "ZANDROFT_COM1=stdio" : "");
         tty.noteForSysop("a note for the sysop");
         return 0;
     });
@@ -217,6 +217,26 @@ std::string noticeOnStderr(bool callerOnStdio, bool stderrOnTheCallersLine) {
     for (ssize_t n; (n = read(captured[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(n));
     close(captured[0]);
     return status == 0 ? text : "child failed";
+}
+
+// Why a local session would get no key: the setting that gave the caller standard input and
+// output, else what standard input is.
+TEST(HeadlessTtyConsole, SaysWhyNoKeyComes) {
+    EXPECT_EQ(runInChild([] {
+                  const int devNull = open("/dev/null", O_RDWR);
+                  dup2(devNull, STDIN_FILENO);
+                  dup2(devNull, STDOUT_FILENO);
+                  if (TtyConsole(true, "ZANDROFT_LINE=stdio").noKeysReason() !=
+                      "standard input and output are the caller's line (ZANDROFT_LINE=stdio)")
+                      return 1;
+                  if (TtyConsole(true, "ZANDROFT_COM2=stdio").noKeysReason() !=
+                      "standard input and output are the caller's line (ZANDROFT_COM2=stdio)")
+                      return 2;
+                  // A host that hands the caller over elsewhere and leaves /dev/null here.
+                  if (TtyConsole(true).noKeysReason() != "standard input is not a terminal") return 3;
+                  return 0;
+              }),
+              0);
 }
 
 TEST(HeadlessTtyConsole, ANoticeGoesToStandardErrorUnlessThatIsTheCallersLine) {

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
@@ -228,6 +230,51 @@ TEST_F(OpenSession, TheLogIsToldWhoCameOnWhatLine) {
     unsetenv("ZANDROFT_COM2");
 }
 
+// A DOOR32.SYS names the host, the alias and the node too, and has no port speed to tell.
+TEST_F(OpenSession, TheLogNamesTheHostTheAliasTheNodeAndTheLineOfADoor32Caller) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string fd = std::to_string(pair[1]);
+    const std::string start = "session start: " + currentDirectory() + "/DOOR32.SYS read, caller \"ANNE TESTER\", "
+                              "alias \"annie\", BBS software \"Host BBS 3.22\", node 3, ";
+    const std::string rest = ", speed 38400, 30 minutes left (authorized until 14:33), page length 23, colour off";
+    struct Case {
+        std::int32_t commType;
+        std::map<std::string, std::string> vars;
+        std::string line;
+    };
+    const Case cases[] = {
+        {2, {}, "remote on the socket on descriptor " + fd + " that DOOR32.SYS line 2 names"},
+        {2, {{"ZANDROFT_LINE", "fd:door32"}}, "remote on ZANDROFT_LINE=fd:door32 (descriptor " + fd + ", DOOR32.SYS line 2)"},
+        {0, {{"ZANDROFT_LINE", "stdio"}}, "remote on ZANDROFT_LINE=stdio"},
+        {0, {{"WCPORTID", "2"}, {"WCIRQID", "3"}}, "local"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        clearEnvironment();
+        setEnvironment(c.vars);
+        TestDoor one;
+        one.door.caller = t.door.caller;
+        one.door.caller.portSpeed.clear();
+        one.door.caller.baudRate = "38400";
+        one.door.caller.commType = c.commType;
+        one.door.caller.commHandle = pair[1];
+        one.door.caller.connectionType = c.commType == 0 ? Connection::local : Connection::hostLine;
+        one.door.caller.bbsSoftware = "Host BBS 3.22";
+        one.door.caller.alias = "annie";
+        one.door.caller.node = "3";
+        one.door.caller.minutesLeft = 30;
+        one.door.caller.authorizedUntilComputed = true;
+        one.door.caller.pageLength = 23;
+        one.door.dropFileName = "DOOR32.SYS";
+        openSession(one.door);
+        ASSERT_FALSE(one.log.lines.empty());
+        EXPECT_EQ(one.log.lines.back(), start + c.line + rest);
+    }
+    close(pair[0]);
+    close(pair[1]);
+}
+
 TEST_F(OpenSession, EmptyDropFileFieldsAreNamedInTheLog) {
     // What an empty drop file, or a FIFO that nobody writes, leaves for the log to tell.
     clearEnvironment();
@@ -291,27 +338,46 @@ TEST_F(OpenSession, ANegativePortIsRefused) {
 }
 
 // A line the host keeps (a DOOR32.SYS serial line or socket) is not a port the door opens by
-// number: until a setting names it, the session is refused, saying what the file gave.
-TEST_F(OpenSession, AHostLineWithNothingToReachItIsRefused) {
+// number: a socket on line 2 goes to the kit as the line, anything else is refused before the
+// kit is asked, saying what the file gave; a setting names the line instead.
+TEST_F(OpenSession, AHostLineIsTheSocketLine2NamesOrRefused) {
     setEnvironment({{"WCPORTID", "2"}, {"WCIRQID", "3"}});
     t.door.dropFileName = "DOOR32.SYS";
     t.door.caller.connectionType = Connection::hostLine;
-    t.door.caller.commType = 2;
-    t.door.caller.commHandle = 16;
+    t.door.caller.commType = 1;
+    t.door.caller.commHandle = -1;
     try {
         openSession(t.door);
         ADD_FAILURE() << "a host line was opened as a port";
     } catch (const PortOpenFailed& failure) {
-        EXPECT_EQ(failure.message, "comm type 2, handle 16 of DOOR32.SYS: no line the door can reach is set up for it");
+        EXPECT_EQ(failure.message.rfind("comm type 1, handle -1 of DOOR32.SYS: a serial line is taken only where a "
+                                        "setting names it; set ZANDROFT_LINE",
+                                        0),
+                  0u)
+            << failure.message;
     }
     EXPECT_EQ(t.serial.openCalls, 0);
     EXPECT_EQ(t.door.term.commPort, 0);
     EXPECT_FALSE(t.door.carrierHandlerArmed);
 
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    t.door.caller.commType = 2;
+    t.door.caller.commHandle = pair[1];
+    openSession(t.door);
+    ASSERT_EQ(t.serial.openCalls, 1);
+    EXPECT_EQ(t.serial.lastOpen.port, 1) << "a line of its own, marked open";
+    EXPECT_EQ(t.serial.lastOpen.handedLine, pair[1]);
+    EXPECT_TRUE(t.serial.lastOpen.onHandedLine);
+    EXPECT_TRUE(t.door.carrierHandlerArmed);
+
     setEnvironment({{"ZANDROFT_LINE", "stdio"}});  // the sysop names it: the session is on that line
     openSession(t.door);
-    EXPECT_EQ(t.serial.openCalls, 1);
-    EXPECT_TRUE(t.door.carrierHandlerArmed);
+    EXPECT_EQ(t.serial.openCalls, 2);
+    EXPECT_FALSE(t.serial.lastOpen.onHandedLine);
+    EXPECT_EQ(t.serial.lastOpen.handedLine, pair[1]) << "what fd:door32 would stand for";
+    close(pair[0]);
+    close(pair[1]);
 }
 
 TEST_F(OpenSession, DrawsTheStatusBarOnRows24And25) {
@@ -366,6 +432,52 @@ TEST_F(OpenSession, TheBarShowsPortOrLocalModeTimeAndSecurity) {
         EXPECT_EQ(at(25, 55, c.security.size() + 1), c.security + " ");
         EXPECT_EQ(t.row(24).find("19200"), std::string::npos) << "the connect rate, never the port speed";
     }
+}
+
+// DOOR32.SYS has no port name: the bar names the line the door took, by the file or the
+// setting; a DOOR.SYS keeps its own port name whatever line the setting names.
+TEST_F(OpenSession, TheBarNamesTheLineOfADoor32Caller) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string fd = std::to_string(pair[1]);
+    struct Case {
+        std::string dropFile;
+        std::int32_t commType;
+        std::map<std::string, std::string> vars;
+        std::string row24;
+    };
+    const Case cases[] = {
+        {"DOOR32.SYS", 2, {}, "fd" + fd + " at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 2, {{"ZANDROFT_LINE", "fd:door32"}}, "fd" + fd + " at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "fd:6"}}, "fd6 at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "stdio"}}, "stdio at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 2, {{"ZANDROFT_LINE", "tcp:127.0.0.1:2323"}}, "tcp at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "unix:/run/host/door.sock"}}, "unix at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 1, {{"ZANDROFT_LINE", "/dev/ttyUSB0"}}, "tty at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"WCPORTID", "2"}}, "LOCAL MODE entered at 14:03:27"},
+        {"DOOR.SYS", 0, {{"ZANDROFT_LINE", "tcp:127.0.0.1:2323"}}, "COM2 at 38400 entered at 14:03:27"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row24);
+        clearEnvironment();
+        setEnvironment(c.vars);
+        TestDoor one;
+        one.clock.set(14, 3, 27);
+        one.door.caller = t.door.caller;
+        one.door.caller.baudRate = "38400";
+        one.door.caller.commType = c.commType;
+        one.door.caller.commHandle = pair[1];
+        const bool door32 = c.dropFile == "DOOR32.SYS";
+        if (door32) {
+            one.door.caller.portName.clear();  // as the reader leaves it: the file has none
+            one.door.caller.connectionType = c.commType == 0 ? Connection::local : Connection::hostLine;
+        }
+        one.door.dropFileName = c.dropFile;
+        openSession(one.door);
+        EXPECT_EQ(one.row(24), "    Zandroft                           " + c.row24);
+    }
+    close(pair[0]);
+    close(pair[1]);
 }
 
 TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
