@@ -1,9 +1,7 @@
 // The door on the line ZANDROFT_LINE names, whatever the drop file says: a host that listens for
 // the door on the loopback, one that refuses it. Hang-ups on every way are in line_hang_up_test.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -15,34 +13,9 @@
 
 #include "door_process.h"
 #include "node_fixture.h"
+#include "tcp_host.h"
 
 namespace {
-
-// A host listening on a loopback port of the kernel's choosing.
-struct TcpHost {
-    TcpHost() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~TcpHost() {
-        if (listener >= 0) close(listener);
-    }
-    // The door's connection, or -1 when none came within the time.
-    int acceptDoor(int timeoutMs = 5000) const {
-        pollfd p{listener, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) != 1) return -1;
-        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    int listener = -1;
-    int port = 0;
-};
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -70,7 +43,7 @@ TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
     TcpHost host;
     const std::string line = "tcp:127.0.0.1:" + std::to_string(host.port);
     DoorProcess door(node.path, environment(line));
-    const int fd = host.acceptDoor();
+    const int fd = host.accept();
     ASSERT_GE(fd, 0) << "the door connects";
     CallerEnd caller(fd);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
