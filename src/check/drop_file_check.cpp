@@ -41,15 +41,25 @@ std::string connectionText(const Door& door) {
         case Connection::remote: return "remote: a caller on a serial line";
         case Connection::hostLine: break;
     }
-    return "remote on the host's own line: nothing here reaches it, so the door reports a failed port set-up";
+    return "remote on the host's own line: the caller's line under Host settings tells which";
 }
 
-// What only DOOR32.SYS says: the host, the caller's handle and the line.
-void showDoor32(const CallerSession& caller, Report& report) {
-    report.field("host", caller.bbsSoftware.empty() ? "(none)" : quoted(caller.bbsSoftware, 40));
-    report.field("handle", caller.alias.empty() ? "(none)" : quoted(caller.alias, 40));
-    report.field("node", caller.node.empty() ? "(none)" : quoted(caller.node));
-    report.field("comm type", std::to_string(caller.commType) + ", handle " + std::to_string(caller.commHandle));
+std::string commTypeText(std::int32_t commType) {
+    const std::string number = std::to_string(commType);
+    switch (commType) {
+        case 0: return number + ": local";
+        case 1: return number + ": serial";
+        case 2: return number + ": telnet";
+        default: return number + ": none the door knows (0 local, 1 serial, 2 telnet)";
+    }
+}
+
+std::string emulationText(const std::string& inFile) {
+    static const char* const names[] = {"ASCII", "ANSI", "Avatar", "RIP", "Max Graphics"};
+    const double n = parseNumber(inFile);
+    const bool named = n >= 0 && n < 5 && n == static_cast<int>(n);
+    const std::string name = named ? std::string(" (") + names[static_cast<int>(n)] + ")" : std::string();
+    return "emulation " + quoted(inFile, 20) + name + " in the file";
 }
 
 struct CountedLines {
@@ -92,19 +102,40 @@ std::string timeText(const Door& door) {
     return minutes + ", counted from the door's start (" + why + "): until " + caller.authorizedUntil;
 }
 
+std::string colourText(const Door& door) { return std::string("colour ") + (door.term.colourOn ? "on" : "off"); }
+
 void showCaller(const Door& door, Report& report) {
     const CallerSession& caller = door.caller;
     report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
     report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
     report.field("connection", connectionText(door));
-    if (door.dropFileName == door32FileName) showDoor32(caller, report);
     report.field("port name", caller.portName.empty() ? "(none)" : quoted(caller.portName));
     report.field("speed", speedText(caller));
     report.field("time", timeText(door));
     report.field("page length",
                  caller.pageLength == 0 ? std::string("0: no paging") : std::to_string(caller.pageLength) + " lines");
-    report.field("colour", "graphics " + quoted(caller.graphicsModeInFile, 20) + " in the file: colour " +
-                               (door.term.colourOn ? "on" : "off"));
+    report.field("colour", "graphics " + quoted(caller.graphicsModeInFile, 20) + " in the file: " + colourText(door));
+}
+
+// Every line of a DOOR32.SYS in its order, as the door takes it. Line 5, which the door does not
+// read, comes from the counted lines; a FIFO's are not counted, so there it is left out.
+void showDoor32Caller(const Door& door, const CountedLines& lines, Report& report) {
+    const CallerSession& caller = door.caller;
+    report.field("comm type", commTypeText(caller.commType));
+    report.field("comm handle", std::to_string(caller.commHandle) + (caller.commHandle < 0 ? ": none" : ""));
+    report.field("connection", connectionText(door));
+    report.field("speed", orNone(caller.baudRateInFile) + ", for the status rows");
+    report.field("host software", orNone(caller.bbsSoftware) + ", for the log");
+    if (lines.read.size() >= 5) report.field("user record", orNone(lines.read[4]) + ": not used");
+    report.field("caller", caller.fullName.empty() ? "(no name)" : quoted(caller.fullName, 40));
+    report.field("first name", caller.firstName.empty() ? "(none)" : quoted(caller.firstName, 40));
+    report.field("alias", orNone(caller.alias) + ", for the log");
+    report.field("security", std::to_string(caller.securityLevel) + ", for the status rows");
+    report.field("time", timeText(door));
+    report.field("colour", emulationText(caller.graphicsModeInFile) + ": " + colourText(door));
+    report.field("node number", orNone(caller.node) + ", for the log");
+    report.field("page length", std::to_string(caller.pageLength) + " lines, as DOOR32.SYS gives none: the rows "
+                                "above the status rows");
 }
 
 // The caller's time as the door will hold it: checked only at the line ends of a page.
@@ -194,7 +225,11 @@ bool checkDropFile(Door& door, Report& report) {
     if (!fifo && lines.count == 0)
         report.finding(FindingKind::note, "drop file empty",
                        door.dropFileName + " has no lines: the door reads every field as empty or 0");
-    showCaller(door, report);
+    if (door.dropFileName == door32FileName) {
+        showDoor32Caller(door, lines, report);
+    } else {
+        showCaller(door, report);
+    }
     if (!fifo) reportLines(door, lines, report);
     reportTime(door, report);
     if (door.caller.fullName.empty())

@@ -1,14 +1,11 @@
 #include "check/host_settings_check.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <set>
 #include <string>
 
 #include "ascii/letter_case.h"
+#include "check/caller_line_check.h"
+#include "check/device_problem.h"
 #include "check/log_check.h"
 #include "check/report.h"
 #include "check/setting_source.h"
@@ -16,6 +13,7 @@
 #include "host/dos_path.h"
 #include "records/door.h"
 #include "records/door_error.h"
+#include "records/environment.h"
 #include "session/idle_limit.h"
 #include "session/port_setup.h"
 #include "text/number_parse.h"
@@ -26,14 +24,6 @@ namespace {
 constexpr int comPorts = 4;
 
 std::string settingText(const std::string& value) { return value.empty() ? "(unset)" : value; }
-
-// What stands at a device path; empty when it is a character device, as a port must be.
-std::string deviceProblem(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) return std::string("does not exist: ") + std::strerror(errno);
-    if (!S_ISCHR(info.st_mode)) return "is not a character device";
-    return {};
-}
 
 std::string deviceText(const PortDevice& device, const std::string& setting = {}) {
     if (device.stdio) return "stdio" + setting + ": the caller on the door's standard input and output";
@@ -48,6 +38,20 @@ void showComPorts(const Environment& env, Report& report) {
         const PortDevice device = portDevice(static_cast<std::int16_t>(n), kitEnv);
         report.field("COM" + std::to_string(n), deviceText(device, settingSource(env, variable)));
     }
+}
+
+// Where the caller's line is not a port number's, the door reads none of the port settings: they
+// are shown as given, so that a sysop sees they stand for nothing, and none is a problem.
+void showUnusedPortSettings(const Environment& env, const std::string& why, Report& report) {
+    std::string given;
+    for (const char* name : {"WCPORTID", "WCIRQID", "COMBASE", "ZANDROFT_COM1", "ZANDROFT_COM2", "ZANDROFT_COM3",
+                             "ZANDROFT_COM4"}) {
+        const std::string variable = name;
+        if (!env.isSet(variable)) continue;
+        given += (given.empty() ? "; set here: " : ", ") + variable + "=" + env.text(variable);
+    }
+    report.field("port settings", "not used: " + why + ", so the door reads none of WCPORTID, WCIRQID, COMBASE "
+                                  "and ZANDROFT_COM1 to ZANDROFT_COM4" + given);
 }
 
 // The port a remote caller would be served on, looked at as the kit would look it up.
@@ -126,26 +130,40 @@ void showIdleLimit(const Environment& env, Report& report) {
 
 void checkHostSettings(Door& door, bool callerKnown, Report& report) {
     report.heading("Host settings");
-    PortSettings settings = readPortSettings(door.host.env);
-    report.field("WCPORTID", settingText(settings.portId));
-    report.field("WCIRQID", settingText(settings.irqId));
-    report.field("COMBASE", settingText(settings.comBase));
-    bool numbersRead = true;
-    try {
-        convertPortSettings(settings);
-        report.field("port number", std::to_string(settings.commPort) + ", IRQ " + std::to_string(settings.commIrq));
-    } catch (const DoorError& error) {
-        numbersRead = false;
-        report.finding(FindingKind::problem, "port setting unreadable",
-                       describeError(error) + "; the door reports it and ends");
-    }
-    showComPorts(door.host.env, report);
-    if (callerKnown && numbersRead) {
-        if (door.caller.connectionType == Connection::local) {
-            report.field("caller's port", "none: a local caller");
-        } else {
+    const LineSetting line = showLineSettings(door, callerKnown, report);
+    const bool hostLine = callerKnown && door.caller.connectionType == Connection::hostLine;
+    if (line.set) {
+        showUnusedPortSettings(door.host.env, "ZANDROFT_LINE names the caller's line", report);
+    } else if (hostLine) {
+        showUnusedPortSettings(door.host.env,
+                               "DOOR32.SYS comm type " + std::to_string(door.caller.commType) +
+                                   " puts the caller on a line of the host's own",
+                               report);
+    } else {
+        PortSettings settings = readPortSettings(door.host.env);
+        report.field("WCPORTID", settingText(settings.portId));
+        report.field("WCIRQID", settingText(settings.irqId));
+        report.field("COMBASE", settingText(settings.comBase));
+        bool numbersRead = true;
+        try {
+            convertPortSettings(settings);
+            report.field("port number", std::to_string(settings.commPort) + ", IRQ " + std::to_string(settings.commIrq));
+        } catch (const DoorError& error) {
+            numbersRead = false;
+            report.finding(FindingKind::problem, "port setting unreadable",
+                           describeError(error) + "; the door reports it and ends");
+        }
+        showComPorts(door.host.env, report);
+        if (callerKnown && numbersRead && door.caller.connectionType == Connection::remote) {
             checkSessionPort(door.host.env, settings.commPort, report);
             reportPortOverride(door, settings, report);
+        }
+    }
+    if (callerKnown) {
+        if (line.set || hostLine) {
+            checkCallerLine(door, line, report);
+        } else if (door.caller.connectionType == Connection::local) {
+            report.field("caller's port", "none: a local caller");
         }
     }
     showDrives(door, report);

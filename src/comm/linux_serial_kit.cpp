@@ -14,9 +14,9 @@
 
 #include <poll.h>
 
-#include "ascii/letter_case.h"
 #include "comm/named_line.h"
 #include "comm/telnet_codec.h"
+#include "comm/telnet_setting.h"
 #include "host/handed_descriptor.h"
 #include "host/serial_line.h"
 #include "host/socket_connect.h"
@@ -42,13 +42,6 @@ constexpr auto sendDelay = std::chrono::milliseconds(50);
 // A batch and the text that filled it; a longer text is never copied.
 constexpr std::size_t pendingRoom = 2 * sendBatch;
 
-// Set to yes where the line carries raw telnet and nothing between the door and the caller
-// speaks it; the hosts that speak it themselves escape 255 already, so it is off unless asked.
-bool telnetAsked(const KitEnvironment& env) {
-    if (!env.settings) return false;
-    return sameIgnoringCase(env.settings->text("ZANDROFT_TELNET"), "yes");
-}
-
 enum class SendResult { sent, carrierLost, interrupted };
 
 class LinuxSerialKit : public SerialKit {
@@ -70,7 +63,10 @@ public:
     std::string comIdentification() override { return "Linux serial kit 1.0 - termios"; }
     bool takeCarrierLoss() override { return std::exchange(lossRecorded_, false); }
     int waitHandle() const override { return line_ ? line_->readFd() : -1; }
-    int carrierCheckMs() const override { return line_ && line_->watchesCarrier() ? carrierPollMs : -1; }
+    // A reader gone from an output of its own wakes no read, as a DCD drop wakes none.
+    int carrierCheckMs() const override {
+        return line_ && (line_->watchesCarrier() || line_->outputApart()) ? carrierPollMs : -1;
+    }
     LineCounts lineCounts() const override { return counts_; }
 
 private:
@@ -289,7 +285,9 @@ bool LinuxSerialKit::lineHungUp() {
     const bool oneDescriptor = line_->readFd() == line_->writeFd();
     const bool ownReadSide = !oneDescriptor && !inputEnded_;
     const short readEnd = inputEnded_ ? 0 : POLLRDHUP;
-    pollfd fds[2] = {{line_->writeFd(), oneDescriptor ? readEnd : short{0}, 0}, {line_->readFd(), readEnd, 0}};
+    // POLLIN on a read side of its own: a pipe whose writer went may still hold what it wrote.
+    pollfd fds[2] = {{line_->writeFd(), oneDescriptor ? readEnd : short{0}, 0},
+                     {line_->readFd(), static_cast<short>(readEnd | POLLIN), 0}};
     if (::poll(fds, ownReadSide ? 2 : 1, 0) <= 0) return false;
     if ((fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) return true;
     const short readSide = oneDescriptor ? fds[0].revents : ownReadSide ? fds[1].revents : short{0};
@@ -316,6 +314,8 @@ int LinuxSerialKit::comCharWaiting() {
     if (!carrierGone()) pump();
     sendReplies();
     if (!dead_ && !received_.empty()) return 1;
+    // No read reports that the output's reader went; the key wait comes back here to look.
+    if (!dead_ && !inputEnded_ && line_->outputApart() && lineHungUp()) dead_ = true;
     // What came before the end is read first; then the end is the hang-up.
     if (dead_ || inputEnded_) {
         dead_ = true;
@@ -349,8 +349,9 @@ SendResult LinuxSerialKit::waitToSend(bool& watchWake) {
     nfds_t count = 0;
     if (!outputHeld_) fds[count++] = {line_->writeFd(), POLLOUT, 0};
     const nfds_t readIndex = count;
-    // Events 0 still reports a hang-up, without waking for every byte the caller types.
-    if (!inputEnded_) fds[count++] = {line_->readFd(), static_cast<short>(softFlow_ ? POLLIN : 0), 0};
+    // Events 0 still reports a hang-up, without waking for every byte the caller types; a socket
+    // whose caller shut its sending side reports it only when asked.
+    if (!inputEnded_) fds[count++] = {line_->readFd(), static_cast<short>(POLLRDHUP | (softFlow_ ? POLLIN : 0)), 0};
     const int wake = watchWake ? signals::wakeHandle() : -1;
     const nfds_t wakeIndex = count;
     if (wake >= 0) fds[count++] = {wake, POLLIN, 0};
@@ -359,7 +360,12 @@ SendResult LinuxSerialKit::waitToSend(bool& watchWake) {
     if (ready < 0 && errno == EINTR) return afterSignal();
     if (ready < 0) return SendResult::carrierLost;
     if (ready == 0) return SendResult::sent;
-    if (!inputEnded_ && fds[readIndex].revents != 0) pump();
+    if (!inputEnded_ && fds[readIndex].revents != 0) {
+        pump();
+        // The caller sends no more and has no key left to answer: a host that stopped reading
+        // too would hold this wait for ever.
+        if (inputEnded_ && received_.empty()) return SendResult::carrierLost;
+    }
     if (wake >= 0 && fds[wakeIndex].revents != 0) {
         if (signals::hangupSeen()) return SendResult::carrierLost;
         if (signals::terminateSeen()) return SendResult::interrupted;

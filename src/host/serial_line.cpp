@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/same_file.h"
 #include "host/signals.h"
 
 namespace {
@@ -51,6 +52,13 @@ std::optional<tcflag_t> sizeFlag(std::int16_t dataBits) {
 bool isSocket(int fd) {
     struct stat st {};
     return fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
+}
+
+// One file behind both: the same descriptor, or two for one pty or socket.
+bool sameFiles(int a, int b) {
+    if (a == b) return true;
+    struct stat st {};
+    return fstat(a, &st) == 0 && sameFile(st, b);
 }
 
 int fileFlags(int fd) {
@@ -122,7 +130,7 @@ std::unique_ptr<SerialLine> SerialLine::own(int fd) {
 
 SerialLine::SerialLine(int readFd, int writeFd, bool owned)
     : readFd_(readFd), writeFd_(writeFd), owned_(owned), tty_(isatty(readFd) == 1),
-      writeIsSocket_(isSocket(writeFd)) {}
+      writeIsSocket_(isSocket(writeFd)), outputApart_(!sameFiles(readFd, writeFd)) {}
 
 SerialLine::~SerialLine() { restore(); }
 

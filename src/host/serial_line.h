@@ -51,6 +51,9 @@ public:
     bool isTty() const { return tty_; }
     // The line has modem lines: DCD is the carrier.
     bool watchesCarrier() const { return watchCarrier_; }
+    // Output goes to another file than input comes from (a pipe each way): its reader's going
+    // shows on the write descriptor alone.
+    bool outputApart() const { return outputApart_; }
     // DCD, when watched; a line whose status can no longer be read has none.
     bool carrierDetected() const;
 
@@ -74,6 +77,7 @@ private:
     bool owned_;
     bool tty_;
     bool writeIsSocket_;
+    bool outputApart_;
     bool configured_ = false;
     bool haveTermios_ = false;
     termios found_{};

@@ -81,3 +81,25 @@ std::string chosenLineInWords(const LineChoice& choice) {
     }
     return {};
 }
+
+std::string chosenLineShortName(const LineChoice& choice) {
+    // A descriptor's number fits; a host and port, a path or a device name would push the speed
+    // and the time off the row, and the session-start log line names them in full.
+    const std::string handed = "fd" + std::to_string(choice.handedLine);
+    switch (choice.way) {
+        case LineChoice::Way::door32Socket: return handed;
+        case LineChoice::Way::namedLine:
+            switch (choice.named->kind) {
+                case NamedLine::Kind::stdio: return "stdio";
+                case NamedLine::Kind::descriptor: return "fd" + std::to_string(choice.named->fd);
+                case NamedLine::Kind::door32Handle: return handed;
+                case NamedLine::Kind::tcp: return "tcp";
+                case NamedLine::Kind::unixSocket: return "unix";
+                case NamedLine::Kind::device: return "tty";
+            }
+            break;
+        case LineChoice::Way::local:
+        case LineChoice::Way::portNumber: break;
+    }
+    return {};
+}

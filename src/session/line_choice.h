@@ -33,3 +33,7 @@ LineChoice chooseLine(const Environment& env, const std::string& dropFileName, c
 // "the socket on descriptor 16 that DOOR32.SYS line 2 names", or the setting for a named line;
 // empty for the other ways, which the port number describes.
 std::string chosenLineInWords(const LineChoice& choice);
+
+// "fd16", "stdio", "tcp", "unix" or "tty": the line in a word, where the status row has room for
+// a port name; empty for the ways the port number describes.
+std::string chosenLineShortName(const LineChoice& choice);

@@ -103,7 +103,7 @@ void logSessionStart(Door& door, const LineChoice& choice) {
     logEvent(door, line);
 }
 
-void drawStatusBar(Door& door) {
+void drawStatusBar(Door& door, const LineChoice& choice) {
     Console& console = door.console;
     const std::string entered = " entered at " + timeOfDay(door.host.clock.now());
     const std::string level = std::to_string(door.caller.securityLevel);
@@ -113,7 +113,10 @@ void drawStatusBar(Door& door) {
     writeAt(console, 25, 1, std::string(barWidth, ' '));
     writeAt(console, 24, 5, productName.substr(0, 30));
     if (door.term.commPort > 0) {
-        writeAt(console, 24, 40, door.caller.portName + " at " + door.caller.baudRate + entered);
+        // DOOR32.SYS names no port: the line the door took stands in its place.
+        const std::string port =
+            door.dropFileName == door32FileName ? chosenLineShortName(choice) : door.caller.portName;
+        writeAt(console, 24, 40, port + " at " + door.caller.baudRate + entered);
     } else {
         writeAt(console, 24, 40, "LOCAL MODE" + entered);
     }
@@ -186,7 +189,7 @@ void openSession(Door& door) {
         }
         if (door.term.commPort > 0) door.carrierHandlerArmed = true;
     }
-    drawStatusBar(door);
+    drawStatusBar(door, choice);
     door.console.restrictScrolling(1, 23);
     door.host.view.update(door.console);
     if (logKept(door)) logSessionStart(door, choice);

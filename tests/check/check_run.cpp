@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <sstream>
 
@@ -99,4 +100,44 @@ std::vector<Finding> findingsIn(const std::string& report) {
         }
     }
     return findings;
+}
+
+namespace {
+
+constexpr std::size_t fieldIndent = 18;  // "  " and the label, padded
+
+// The line's field value when it is the first line of the field of that label.
+bool startsField(const std::string& line, const std::string& label) {
+    const std::string lead = "  " + label;
+    if (!line.starts_with(lead) || line.size() <= lead.size() || line[lead.size()] != ' ') return false;
+    return line.find_first_not_of(' ', lead.size()) == std::max(fieldIndent, lead.size() + 1);
+}
+
+}  // namespace
+
+std::string fieldIn(const std::string& report, const std::string& label) {
+    std::istringstream lines(report);
+    std::string line;
+    std::string value;
+    bool inField = false;
+    while (std::getline(lines, line)) {
+        if (!inField) {
+            if (!startsField(line, label)) continue;
+            value = line.substr(line.find_first_not_of(' ', 2 + label.size()));
+            inField = true;
+        } else if (line.size() > fieldIndent && line.find_first_not_of(' ') == fieldIndent) {
+            value += " " + line.substr(fieldIndent);
+        } else {
+            break;
+        }
+    }
+    return value;
+}
+
+bool hasField(const std::string& report, const std::string& label) {
+    std::istringstream lines(report);
+    std::string line;
+    while (std::getline(lines, line))
+        if (startsField(line, label)) return true;
+    return false;
 }

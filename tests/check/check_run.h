@@ -20,3 +20,9 @@ struct Finding {
 };
 
 std::vector<Finding> findingsIn(const std::string& report);
+
+// The value of the report's field of that label, its continuation lines joined; empty when the
+// report has no such field. The first field of the label counts.
+std::string fieldIn(const std::string& report, const std::string& label);
+// Whether the report has a field of that label.
+bool hasField(const std::string& report, const std::string& label);

@@ -10,80 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "check/check_node.h"
 #include "check/check_run.h"
 #include "fakes/call_info_lines.h"
-#include "fakes/temp_dir.h"
 
 namespace {
-
-std::string crlf(const std::vector<std::string>& lines) {
-    std::string bytes;
-    for (const std::string& line : lines) bytes += line + "\r\n";
-    return bytes;
-}
-
-// "201-555-0001  Alpha Board    NJ  V34": the area code at column 1, the state at column 30.
-std::string board(int n, const std::string& state) {
-    std::string line = std::to_string(200 + n) + "-555-" + std::to_string(1000 + n) + "  Board " + std::to_string(n);
-    line.resize(29, ' ');
-    return line + state + "  V34";
-}
-
-std::vector<std::string> boards() {
-    std::vector<std::string> lines;
-    const char* states[] = {"NJ", "CA", "TX", "NY", "WA"};
-    for (int n = 1; n <= 10; ++n) lines.push_back(board(n, states[n % 5]));
-    return lines;
-}
-
-std::vector<std::string> listLines(std::vector<std::string> head) {
-    for (const std::string& line : boards()) head.push_back(line);
-    return head;
-}
-
-const std::vector<std::string> goodList = listLines({"TEST BOARDS", "Phone         Name           St", "-----"});
-
-std::vector<std::string> goodConfig() {
-    return {"BBSNAME=Test Board", "LISTPATH=C:\\LISTS\\", "LISTNAME=Test boards", "LISTFILE=BOARDS.LST",
-            "HEADERLINES=2",      "STARTMARK=-----",     "AREACOLUMN=1",         "STATECOLUMN=30"};
-}
-
-std::vector<std::string> localDoorSys() {
-    return {"COM0:", "38400", "8", "1", "38400", "Y", "Y", "Y", "Y", "ALICE SMITH", "Town", "555", "555", "pw",
-            "10",    "1",     "01/01/99", "3600", "60", "GR", "24"};
-}
-
-// A correct node; each row changes one thing.
-struct Node {
-    TempDir dir;
-    std::vector<std::string> config = goodConfig();
-    std::vector<std::string> list = goodList;
-    std::vector<std::string> dropFile = localDoorSys();
-    std::vector<std::string> environment;
-    std::string configName = "ZANDROFT.CFG";  // below the node directory
-    std::string dropFileName = "DOOR.SYS";
-    bool unprivileged = false;  // the row needs a user that permissions hold back
-
-    void replaceConfig(const std::string& key, const std::string& line) {
-        for (std::string& l : config)
-            if (l.starts_with(key)) l = line;
-    }
-    void removeConfig(const std::string& key) {
-        std::erase_if(config, [&key](const std::string& l) { return l.starts_with(key); });
-    }
-    std::string path(const std::string& name) const { return dir.path(name); }
-
-    CheckRun run() const {
-        std::filesystem::create_directories(dir.path("lists"));
-        std::filesystem::create_directories(std::filesystem::path(dir.path(configName)).parent_path());
-        if (!config.empty()) dir.write(configName, crlf(config));
-        if (!list.empty()) dir.write("lists/BOARDS.LST", crlf(list));
-        if (!dropFile.empty()) dir.write(dropFileName, crlf(dropFile));
-        std::vector<std::string> env{"ZANDROFT_DRIVE_C=" + dir.path("")};
-        env.insert(env.end(), environment.begin(), environment.end());
-        return runCheck({dir.path("")}, env);
-    }
-};
 
 struct Row {
     const char* name;
@@ -155,7 +86,7 @@ const std::vector<Row> rows = {
      }, "PROBLEM", {"list not usable", "a character device is neither a regular file nor a FIFO"}, 1},
     {"wildcard matches several files", [](Node& n) {
          std::filesystem::create_directories(n.path("lists"));
-         n.dir.write("lists/BOARDX.LST", crlf(goodList));
+         n.dir.write("lists/BOARDX.LST", crlf(goodList()));
          n.replaceConfig("LISTFILE=", "LISTFILE=BOARD?.LST");
      }, "NOTE", {"wildcard matches several files", "\"BOARDS.LST\", \"BOARDX.LST\"", "the door uses \"BOARDS.LST\""}, 0},
     {"start mark not found", [](Node& n) { n.replaceConfig("STARTMARK=", "STARTMARK======="); },
@@ -361,8 +292,8 @@ TEST(DropFileReport, ReadsADoor32SysAsTheDoorDoes) {
         std::vector<std::string> environment = {};
     } cases[] = {
         {"0", {"DOOR32.SYS, since there is neither DOOR.SYS nor CALLINFO.BBS", "local: the sysop at the console",
-               "\"Synchronet 3.22\"", "\"maryann\"", "0, handle -1", "23 lines",
-               "graphics \"1\" in the file: colour on"}, 0},
+               "\"Synchronet 3.22\"", "\"maryann\"", "0: local", "-1: none", "23 lines",
+               "emulation \"1\" (ANSI) in the file: colour on"}, 0},
         {"2", {"remote on the host's own line"}, 1},
         // The host settings' own findings about a named line are theirs: only this field is checked.
         {"2", {"remote on the line ZANDROFT_LINE names"}, -1, {"ZANDROFT_LINE=stdio"}},

@@ -87,8 +87,9 @@ TEST_P(EveryLine, HangUpFoundWhileWaitingForAKey) {
     CallerLine line(GetParam());
     line.open();
     // None of these lines has modem lines: the hang-up makes the wait handle readable, so a
-    // wait needs no time limit to notice it.
-    EXPECT_EQ(line.kit->carrierCheckMs(), -1);
+    // wait needs no time limit to notice it. A pipe pair's output is a file of its own, whose
+    // reader can go alone (below), waking no read: its wait looks again at a period.
+    EXPECT_EQ(line.kit->carrierCheckMs(), GetParam() == LineKind::pipeStdio ? 250 : -1);
     line.hangUp();
     pollfd p{line.kit->waitHandle(), POLLIN, 0};
     EXPECT_EQ(poll(&p, 1, 2000), 1) << "the hang-up wakes the wait";
@@ -125,19 +126,61 @@ TEST_P(EveryLine, CarrierCheckSeesAHangUpWithoutReading) {
 
 // A client that quits shuts its side of the socket while the door still writes: the look during a
 // long search without key reads sees the end, after the keys sent before it have been read.
+// The same on a pipe pair whose host closed the keys' pipe and still reads.
 TEST_F(KitTest, ASocketWhoseCallerStoppedSendingHasHungUp) {
-    CallerLine line(LineKind::socketStdio);
+    for (LineKind kind : {LineKind::socketStdio, LineKind::pipeStdio}) {
+        CallerLine line(kind);
+        line.open();
+        line.type("k");
+        if (kind == LineKind::socketStdio) {
+            ASSERT_EQ(::shutdown(line.toKit, SHUT_WR), 0);
+        } else {
+            ASSERT_EQ(::close(line.toKit), 0);
+            line.toKit = -1;
+        }
+        pollfd p{line.kit->waitHandle(), POLLIN, 0};
+        ASSERT_EQ(poll(&p, 1, 2000), 1);
+        line.kit->comCheckCarrier();
+        EXPECT_FALSE(line.kit->takeCarrierLoss()) << kindName(kind) << ": the key sent before the end comes first";
+        EXPECT_EQ(line.kit->comCharWaiting(), 1) << kindName(kind);
+        EXPECT_EQ(line.kit->comReadChar(), 'k') << kindName(kind);
+        line.kit->comCheckCarrier();
+        EXPECT_TRUE(line.kit->takeCarrierLoss()) << kindName(kind);
+    }
+}
+
+// The host's reader of the door's output goes and its writer of the caller's keys stays: the
+// door at a prompt, which sends nothing, must still find the line gone when its wait looks.
+TEST_F(KitTest, APipeWhoseReaderWentHasHungUpAtAPrompt) {
+    CallerLine line(LineKind::pipeStdio);
     line.open();
-    line.type("k");
-    ASSERT_EQ(::shutdown(line.toKit, SHUT_WR), 0);
-    pollfd p{line.kit->waitHandle(), POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 2000), 1);
-    line.kit->comCheckCarrier();
-    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "the key sent before the end comes first";
-    EXPECT_EQ(line.kit->comCharWaiting(), 1);
-    EXPECT_EQ(line.kit->comReadChar(), 'k');
-    line.kit->comCheckCarrier();
+    EXPECT_EQ(line.kit->comCharWaiting(), 0);
+    EXPECT_FALSE(line.kit->takeCarrierLoss()) << "an open line with nothing typed";
+    ASSERT_EQ(::close(line.fromKit), 0);
+    line.fromKit = -1;
+    EXPECT_EQ(line.kit->comCharWaiting(), 0);
     EXPECT_TRUE(line.kit->takeCarrierLoss());
+}
+
+// A caller who stops reading holds a send until there is room; one who then stops sending as
+// well (a socket shut for sending, a pipe closed) has gone, and nothing else would end the wait.
+TEST_F(KitTest, ACallerWhoStopsReadingAndThenSendingEndsAHeldSend) {
+    for (LineKind kind : {LineKind::socketStdio, LineKind::pipeStdio}) {
+        CallerLine line(kind);
+        line.open();
+        std::thread ender([&line, kind] {
+            std::this_thread::sleep_for(200ms);
+            if (kind == LineKind::socketStdio) {
+                ::shutdown(line.toKit, SHUT_WR);
+            } else {
+                ::close(line.toKit);
+                line.toKit = -1;
+            }
+        });
+        line.kit->comSendText(std::string(4 << 20, 'x'));  // far more than the line holds
+        ender.join();
+        EXPECT_TRUE(line.kit->takeCarrierLoss()) << kindName(kind);
+    }
 }
 
 TEST_P(EveryLine, HangUpFoundWhileSending) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,11 @@
 
 DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, int stdio,
                          int stderrFd, const std::vector<int>& pendingAtExec,
+                         const std::vector<std::string>& arguments)
+    : DoorProcess(directory, environment, DoorStdio{stdio, stdio}, stderrFd, pendingAtExec, arguments) {}
+
+DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::string>& environment, DoorStdio stdio,
+                         int stderrFd, const std::vector<int>& pendingAtExec,
                          const std::vector<std::string>& arguments) {
     std::vector<char*> argv{const_cast<char*>("zandroft")};
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -22,9 +28,11 @@ DoorProcess::DoorProcess(const std::string& directory, const std::vector<std::st
     pid = fork();
     if (pid == 0) {
         setsid();  // a session of its own, as a host's child on a pty would have
-        int fd = stdio >= 0 ? stdio : open("/dev/null", O_RDWR);
-        dup2(fd, STDIN_FILENO);
-        dup2(fd, STDOUT_FILENO);
+        const int in = stdio.in >= 0 ? stdio.in : open("/dev/null", O_RDWR);
+        const int out = stdio.out >= 0 ? stdio.out : open("/dev/null", O_RDWR);
+        dup2(in, STDIN_FILENO);
+        dup2(out, STDOUT_FILENO);
+        if (stdio.controlling) ioctl(STDIN_FILENO, TIOCSCTTY, 0);
         int err = stderrFd >= 0 ? stderrFd : open("/dev/null", O_WRONLY);
         dup2(err, STDERR_FILENO);
         if (chdir(directory.c_str()) != 0) _exit(127);
@@ -99,7 +107,7 @@ void CallerEnd::drain(double seconds) { waitFor(std::string(1, '\0') + "never-se
 void CallerEnd::send(const std::string& bytes) const {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t n = write(sendFd, bytes.data() + done, bytes.size() - done);
         if (n <= 0) return;
         done += static_cast<std::size_t>(n);
     }

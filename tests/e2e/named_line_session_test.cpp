@@ -1,74 +1,21 @@
 // The door on the line ZANDROFT_LINE names, whatever the drop file says: a host that listens for
-// the door on the loopback, one that refuses it.
-#include <arpa/inet.h>
+// the door on the loopback, one that refuses it. Hang-ups on every way are in line_hang_up_test.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 
 #include "door_process.h"
 #include "node_fixture.h"
+#include "tcp_host.h"
 
 namespace {
-
-// A host listening on a loopback port of the kernel's choosing.
-struct TcpHost {
-    TcpHost() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        port = ntohs(address.sin_port);
-    }
-    ~TcpHost() {
-        if (listener >= 0) close(listener);
-    }
-    // The door's connection, or -1 when none came within the time.
-    int acceptDoor(int timeoutMs = 5000) const {
-        pollfd p{listener, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) != 1) return -1;
-        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    int listener = -1;
-    int port = 0;
-};
-
-// A host listening on a Unix socket in the node directory.
-struct UnixHost {
-    explicit UnixHost(const std::string& socketPath) : path(socketPath) {
-        listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-    }
-    ~UnixHost() {
-        close(listener);
-        unlink(path.c_str());
-    }
-    int acceptDoor(int timeoutMs = 5000) const {
-        pollfd p{listener, POLLIN, 0};
-        if (poll(&p, 1, timeoutMs) != 1) return -1;
-        return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-    }
-    std::string path;
-    int listener = -1;
-};
 
 std::string fileText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -96,7 +43,7 @@ TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
     TcpHost host;
     const std::string line = "tcp:127.0.0.1:" + std::to_string(host.port);
     DoorProcess door(node.path, environment(line));
-    const int fd = host.acceptDoor();
+    const int fd = host.accept();
     ASSERT_GE(fd, 0) << "the door connects";
     CallerEnd caller(fd);
     ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
@@ -107,32 +54,6 @@ TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     const std::string log = fileText(node.path + "/door.log");
     EXPECT_NE(log.find("remote on ZANDROFT_LINE=" + line + ", port speed "), std::string::npos) << log;
-}
-
-// The host's end goes while the door waits at a paging prompt.
-TEST_F(NamedLineSession, AUnixSocketHostThatHangsUpAtAPagingPromptEndsTheDoorAtOnce) {
-    std::string list = "BOARD LIST\r\n---\r\n";
-    for (int i = 1; i <= 40; ++i) list += "212-555-" + std::to_string(1000 + i) + "  Board  NY\r\n";
-    node.write("boards.txt", list);
-    UnixHost host(node.path + "/node1.sock");
-    DoorProcess door(node.path, environment("unix:" + host.path));
-    const int fd = host.acceptDoor();
-    ASSERT_GE(fd, 0) << "the door connects";
-    CallerEnd caller(fd);
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    caller.received.clear();
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the menu discards early keys
-    caller.send("1\r");
-    ASSERT_TRUE(caller.waitFor(" Your choice: ")) << visible(caller.received);
-    caller.send("a");
-    ASSERT_TRUE(caller.waitFor("search for: ")) << visible(caller.received);
-    caller.send("212\r");
-    ASSERT_TRUE(caller.waitFor("[N]onstop: ")) << visible(caller.received);
-    close(fd);
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(door.waitForExit(5), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    EXPECT_NE(fileText(node.path + "/door.log").find("way out: carrier lost"), std::string::npos);
 }
 
 // The host keeps its relay's socket on a descriptor of its own and hands its number over: the

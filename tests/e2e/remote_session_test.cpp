@@ -14,21 +14,12 @@
 
 #include "dialogue.h"
 #include "door_process.h"
+#include "door_screens.h"
 #include "node_fixture.h"
 
 namespace {
 
-const std::string green = "\x1b[1;32;40m";
-const std::string cyan = "\x1b[1;36;40m";
-const std::string yellow = "\x1b[1;33;40m";
-const std::string white = "\x1b[1;37;40m";
-const std::string crLf = "\r\n";
-
-std::string erase(int count) {
-    std::string bytes;
-    for (int i = 0; i < count; ++i) bytes += "\b \b";
-    return bytes;
-}
+using namespace screens;
 
 std::string boardLine(int i) {
     char line[80];
@@ -95,19 +86,6 @@ protected:
     }
     NodeFixture node;
 };
-
-std::string listMenuBytes(const std::string& c, const std::string& w, const std::string& y) {
-    return crLf + crLf + c + " Which list would you like to search:" + crLf + crLf + w + "            [ 1] - " + y +
-           "Boards" + crLf + crLf + crLf + w + "            [ 0] - " + y + "Return to Test Board" + crLf + crLf + c +
-           " Your choice: ";
-}
-
-std::string modeMenuBytes(const std::string& c, const std::string& g) {
-    return "\f" + crLf + c + " Select search mode:" + crLf + crLf + g + "             [A]  - Search by Area Code." +
-           crLf + crLf + g + "             [S]  - Search by State." + crLf + crLf + g +
-           "             [K]  - Search by Key word." + crLf + crLf + crLf + g +
-           "             [M]  - Zandroft MAIN MENU" + crLf + crLf + c + " Your choice: ";
-}
 
 // The list menu discards what arrived before its question; give it a moment to do so.
 void answerListMenu(CallerEnd& caller, const std::string& answer) {

@@ -23,14 +23,28 @@ TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::st
                          int width, int height, const std::string& shellText)
     : dir(directory),
       socket("zandroft-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCounter)) {
+    start(environment, {ZANDROFT_BINARY}, width, height, shellText);
+}
+
+TmuxSession::TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
+                         const std::vector<std::string>& command)
+    : dir(directory),
+      socket("zandroft-test-" + std::to_string(getpid()) + "-" + std::to_string(++sessionCounter)) {
+    start(environment, command, 80, 25, {});
+}
+
+void TmuxSession::start(const std::vector<std::string>& environment, const std::vector<std::string>& command,
+                        int width, int height, const std::string& shellText) {
     // A fixture may run several sessions in one directory: no file of an earlier run may answer.
     for (const char* name : {"/.pid", "/.status", "/.modes-before", "/.modes-after"}) unlink((dir + name).c_str());
     std::string env;
     for (const std::string& assignment : environment) env += shellQuote(assignment) + " ";
+    std::string program;
+    for (const std::string& word : command) program += " " + shellQuote(word);
     // The shell records the modes and the exit status, then keeps the pane (and the door's last
     // screen) in view without printing anything. Before the status it sets the pane's title, which
     // shows nothing: tmux takes it in only after every byte the door wrote before it.
-    std::string door = "echo $$ > .pid; exec env " + env + shellQuote(ZANDROFT_BINARY);
+    std::string door = "echo $$ > .pid; exec env " + env + program;
     // Earlier output of the shell fills the pane, as on a sysop's terminal.
     std::string script = "cd " + shellQuote(dir) + " && seq 1 60 && stty -g > .modes-before; sh -c " + shellQuote(door) +
                          "; s=$?; stty -g > .modes-after; " +

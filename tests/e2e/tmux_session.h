@@ -8,6 +8,9 @@ struct TmuxSession {
     // has ended, the shell prints `shellText` on its own line, as the sysop's next command would.
     TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
                 int width = 80, int height = 25, const std::string& shellText = {});
+    // Runs `command` (a program and its arguments) in the door's place, as a caller's client.
+    TmuxSession(const std::string& directory, const std::vector<std::string>& environment,
+                const std::vector<std::string>& command);
     ~TmuxSession();
 
     static bool available();
@@ -33,4 +36,8 @@ struct TmuxSession {
 
     std::string dir;
     std::string socket;
+
+private:
+    void start(const std::vector<std::string>& environment, const std::vector<std::string>& command, int width,
+               int height, const std::string& shellText);
 };

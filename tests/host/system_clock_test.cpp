@@ -23,9 +23,16 @@ TEST(SystemClock, NowIsTheLocalDateAndTimeOfDay) {
                   setenv("TZ", "XYZ-5", 1);
                   tzset();
                   SystemClock clock;
-                  const std::time_t before = std::time(nullptr);
+                  // The clock the door reads: time() is the coarse one, a tick behind at a
+                  // second's turn, so the reading could fall outside both of its seconds.
+                  const auto realSeconds = [] {
+                      timespec ts{};
+                      clock_gettime(CLOCK_REALTIME, &ts);
+                      return ts.tv_sec;
+                  };
+                  const std::time_t before = realSeconds();
                   const LocalTime now = clock.now();
-                  const std::time_t after = std::time(nullptr);
+                  const std::time_t after = realSeconds();
                   if (now.nanosecond < 0 || now.nanosecond >= 1000000000L) return 1;
                   for (std::time_t t : {before, after}) {
                       std::tm utc{};

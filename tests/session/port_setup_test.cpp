@@ -434,6 +434,52 @@ TEST_F(OpenSession, TheBarShowsPortOrLocalModeTimeAndSecurity) {
     }
 }
 
+// DOOR32.SYS has no port name: the bar names the line the door took, by the file or the
+// setting; a DOOR.SYS keeps its own port name whatever line the setting names.
+TEST_F(OpenSession, TheBarNamesTheLineOfADoor32Caller) {
+    int pair[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair), 0);
+    const std::string fd = std::to_string(pair[1]);
+    struct Case {
+        std::string dropFile;
+        std::int32_t commType;
+        std::map<std::string, std::string> vars;
+        std::string row24;
+    };
+    const Case cases[] = {
+        {"DOOR32.SYS", 2, {}, "fd" + fd + " at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 2, {{"ZANDROFT_LINE", "fd:door32"}}, "fd" + fd + " at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "fd:6"}}, "fd6 at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "stdio"}}, "stdio at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 2, {{"ZANDROFT_LINE", "tcp:127.0.0.1:2323"}}, "tcp at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"ZANDROFT_LINE", "unix:/run/host/door.sock"}}, "unix at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 1, {{"ZANDROFT_LINE", "/dev/ttyUSB0"}}, "tty at 38400 entered at 14:03:27"},
+        {"DOOR32.SYS", 0, {{"WCPORTID", "2"}}, "LOCAL MODE entered at 14:03:27"},
+        {"DOOR.SYS", 0, {{"ZANDROFT_LINE", "tcp:127.0.0.1:2323"}}, "COM2 at 38400 entered at 14:03:27"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row24);
+        clearEnvironment();
+        setEnvironment(c.vars);
+        TestDoor one;
+        one.clock.set(14, 3, 27);
+        one.door.caller = t.door.caller;
+        one.door.caller.baudRate = "38400";
+        one.door.caller.commType = c.commType;
+        one.door.caller.commHandle = pair[1];
+        const bool door32 = c.dropFile == "DOOR32.SYS";
+        if (door32) {
+            one.door.caller.portName.clear();  // as the reader leaves it: the file has none
+            one.door.caller.connectionType = c.commType == 0 ? Connection::local : Connection::hostLine;
+        }
+        one.door.dropFileName = c.dropFile;
+        openSession(one.door);
+        EXPECT_EQ(one.row(24), "    Zandroft                           " + c.row24);
+    }
+    close(pair[0]);
+    close(pair[1]);
+}
+
 TEST_F(OpenSession, ControlBytesInTheFieldsShowAsGlyphsAndMoveNoRow) {
     // A drop file with stray line ends and control bytes, and a name too long for the row.
     struct Case {
