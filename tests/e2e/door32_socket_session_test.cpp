@@ -1,10 +1,8 @@
 // The door under a host that keeps a TCP socket to its own relay on a descriptor of the door's
 // and names it on DOOR32.SYS line 2 (comm type 2), with standard input and output on /dev/null:
 // with no setting, through ZANDROFT_LINE=fd:door32, the lines it must refuse, and comm type 0.
-#include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -17,6 +15,7 @@
 
 #include "door_process.h"
 #include "node_fixture.h"
+#include "tcp_host.h"
 
 namespace {
 
@@ -33,18 +32,9 @@ std::string fileText(const std::string& path) {
 // the lowest free descriptor from 16 up, without close-on-exec, so that the door inherits it there.
 struct RelaySocket {
     RelaySocket() {
-        const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(listener, 1);
-        socklen_t size = sizeof address;
-        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-        const int client = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        host = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-        close(listener);
+        const TcpHost relay;
+        const int client = connectLoopback(relay.port, SOCK_CLOEXEC);
+        host = relay.accept();
         door = fcntl(client, F_DUPFD, 16);
         close(client);
     }

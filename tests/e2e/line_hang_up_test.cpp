@@ -141,10 +141,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     LineHost host(c.way, node.path);
     host.writeDropFile(node, paging ? "23" : "0");
     const LineState found = host.doorSide();
-    std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path,
-                                            "ZANDROFT_LOG=" + node.path + "/door.log"};
-    for (const std::string& setting : host.environment()) environment.push_back(setting);
-    DoorProcess door(node.path, environment, host.doorStdio());
+    DoorProcess door(node.path, host.doorEnvironment(), host.doorStdio());
     ASSERT_TRUE(host.reach()) << "the door is on its line";
     CallerEnd caller(host.readFd(), host.writeFd());
     const std::string enter = host.enter();

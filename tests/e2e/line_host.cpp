@@ -1,8 +1,6 @@
 #include "line_host.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -14,33 +12,13 @@
 #include <cstring>
 #include <iterator>
 
+#include "tcp_host.h"
+
 namespace {
 
 // Small socket buffers, so that a caller who stops reading holds the door in a long search: at
 // the kernel's own sizes a loopback connection buffers several MiB.
 constexpr int socketBuffer = 32 * 1024;
-
-void smallBuffer(int fd, int option) { setsockopt(fd, SOL_SOCKET, option, &socketBuffer, sizeof socketBuffer); }
-
-int tcpListener(int& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    smallBuffer(fd, SO_RCVBUF);  // accepted connections take it over
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(fd, 1);
-    socklen_t size = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-int acceptWithin(int listener, int timeoutMs) {
-    pollfd p{listener, POLLIN, 0};
-    if (poll(&p, 1, timeoutMs) != 1) return -1;
-    return accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-}
 
 void closeFd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -94,23 +72,15 @@ LineHost::LineHost(LineWay lineWay, const std::string& nodePath) : way(lineWay),
         case LineWay::inheritedTcp:
         case LineWay::rawTelnet:
         case LineWay::door32Socket: {
-            listener_ = tcpListener(port_);
+            listener_ = loopbackListener(port_, socketBuffer);
             // Without SOCK_CLOEXEC: the door inherits it at this number.
-            const int door = socket(AF_INET, SOCK_STREAM, 0);
-            smallBuffer(door, SO_SNDBUF);
-            sockaddr_in address{};
-            address.sin_family = AF_INET;
-            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            address.sin_port = htons(static_cast<std::uint16_t>(port_));
-            if (connect(door, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-                ::close(door);
-                break;
-            }
+            const int door = connectLoopback(port_, 0, socketBuffer);
+            if (door < 0) break;
             doorFds_ = {door};
             hostRead_ = hostWrite_ = acceptWithin(listener_, 5000);
             break;
         }
-        case LineWay::connectTcp: listener_ = tcpListener(port_); break;
+        case LineWay::connectTcp: listener_ = loopbackListener(port_, socketBuffer); break;
         case LineWay::connectUnix: {
             socketPath_ = nodePath + "/line.sock";
             listener_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -171,6 +141,12 @@ std::vector<std::string> LineHost::environment() const {
         case LineWay::door32Socket: return {};
     }
     return {};
+}
+
+std::vector<std::string> LineHost::doorEnvironment() const {
+    std::vector<std::string> settings = {"ZANDROFT_DRIVE_C=" + nodePath_, "ZANDROFT_LOG=" + nodePath_ + "/door.log"};
+    for (const std::string& setting : environment()) settings.push_back(setting);
+    return settings;
 }
 
 void LineHost::writeDropFile(const NodeFixture& node, const std::string& pageLength) const {

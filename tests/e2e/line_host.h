@@ -45,6 +45,8 @@ public:
 
     // ZANDROFT_LINE, and ZANDROFT_TELNET where the door speaks telnet.
     std::vector<std::string> environment() const;
+    // The door's settings on the node: the drive, the log (door.log) and environment().
+    std::vector<std::string> doorEnvironment() const;
     // The caller's drop file: a DOOR.SYS that says local, with the page length given, where a
     // setting names the line; else the DOOR32.SYS that names it, whose page is always 23.
     void writeDropFile(const NodeFixture& node, const std::string& pageLength) const;

@@ -48,10 +48,7 @@ TEST_P(LineSession, CarriesEveryByteBothWays) {
     // Where a setting names the line, the drop file says local: the setting makes it remote.
     host.writeDropFile(node, "23");
     const LineState found = host.doorSide();
-    std::vector<std::string> environment = {"ZANDROFT_DRIVE_C=" + node.path,
-                                            "ZANDROFT_LOG=" + node.path + "/door.log"};
-    for (const std::string& setting : host.environment()) environment.push_back(setting);
-    DoorProcess door(node.path, environment, host.doorStdio());
+    DoorProcess door(node.path, host.doorEnvironment(), host.doorStdio());
     ASSERT_TRUE(host.reach()) << "the door is on its line";
     CallerEnd caller(host.readFd(), host.writeFd());
     const std::string enter = host.enter();
