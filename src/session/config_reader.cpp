@@ -9,6 +9,7 @@
 #include <utility>
 #include <variant>
 
+#include "ascii/character_class.h"
 #include "ascii/letter_case.h"
 #include "records/door_config.h"
 #include "records/door_error.h"
@@ -110,6 +111,22 @@ bool hasBlanksBeforeEquals(std::string_view upperLine, const ConfigKey& key) {
     return equals != name.size() && equals != std::string_view::npos && upperLine[equals] == '=';
 }
 
+// The name of a line written as a setting, NAME=value from the first column, a name of letters,
+// digits and underscores that starts with a letter; empty for any other line (text, a comment).
+std::string_view settingName(std::string_view line) {
+    const std::size_t equals = line.find('=');
+    if (equals == std::string_view::npos || equals == 0 || !isAsciiLetter(line[0])) return {};
+    for (const char c : line.substr(0, equals))
+        if (!isAsciiLetter(c) && !isDigit(c) && c != '_') return {};
+    return line.substr(0, equals);
+}
+
+std::string keyList() {
+    std::string list;
+    for (const ConfigKey& key : configKeys) list += (list.empty() ? "" : ", ") + std::string(key.text);
+    return list;
+}
+
 // Why a line that no key took looks like a setting all the same; empty when it does not.
 std::string whyIgnored(std::string_view line) {
     const std::string upper = upperCased(line);
@@ -129,6 +146,8 @@ std::string whyIgnored(std::string_view line) {
         if (hasBlanksBeforeEquals(indented, key))
             return "blanks before the equals sign of " + keyText;
     }
+    if (const std::string_view name = settingName(line); !name.empty())
+        return std::string(name) + "= is not a key of the door's (" + keyList() + ")";
     return {};
 }
 

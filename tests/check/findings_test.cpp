@@ -58,6 +58,8 @@ const std::vector<Row> rows = {
      "NOTE", {"ignored line", "line 1", "blanks before BBSNAME="}, 0},
     {"blanks around the equals sign", [](Node& n) { n.config.push_back("BBSNAME = Test Board"); },
      "NOTE", {"ignored line", "line 9", "blanks before the equals sign of BBSNAME="}, 0},
+    {"a misspelt key", [](Node& n) { n.config.push_back("HEADRLINES=3"); },
+     "NOTE", {"ignored line", "line 9", "HEADRLINES= is not a key of the door's (BBSNAME="}, 0},
     {"a line too short for its key", [](Node& n) { n.config.push_back("STARTMARK=--"); },
      "NOTE", {"ignored line", "line 9", "too short: STARTMARK= needs at least 3 characters"}, 0},
     {"a line after the 19th LISTNAME=", [](Node& n) {

@@ -328,7 +328,8 @@ TEST(ReadConfiguration, LineEndsFollowTheTextReader) {
 // what is read: the 19th LISTNAME= still ends the reading for the configuration.
 TEST(ReadConfiguration, TellsAListenerWhatItIgnoresAndReadsTheSame) {
     std::vector<std::string> lines = {"BBSNAME=Board", "bbsname=Other", " LISTPATH=C:\\X\\", "LISTPATH = C:\\Y\\",
-                                      "BBSNAME=x", "; a comment", "LISTNAME=First", "fossil=y"};
+                                      "BBSNAME=x", "HEADRLINES=3", "Note: a=b", "; a comment", "LISTNAME=First",
+                                      "fossil=y"};
     for (int n = 2; n <= 19; ++n) lines.push_back("LISTNAME=Entry " + std::to_string(n));
     lines.push_back("BBSNAME=Late");
     lines.push_back("not a setting");
@@ -364,8 +365,10 @@ TEST(ReadConfiguration, TellsAListenerWhatItIgnoresAndReadsTheSame) {
         "3  LISTPATH=C:\\X\\: blanks before LISTPATH=: a key must stand at the first column",
         "4 LISTPATH = C:\\Y\\: blanks before the equals sign of LISTPATH=",
         "5 BBSNAME=x: too short: BBSNAME= needs at least 2 characters after it",
-        "26 LISTNAME=Entry 19: a 19th LISTNAME=: reading stops here",
-        "27 BBSNAME=Late: after the 19th LISTNAME=, where reading stopped",
+        "6 HEADRLINES=3: HEADRLINES= is not a key of the door's (BBSNAME=, CTSCHECK=, FOSSIL=, LISTPATH=, "
+        "LISTNAME=, LISTFILE=, HEADERLINES=, STARTMARK=, AREACOLUMN=, STATECOLUMN=)",
+        "28 LISTNAME=Entry 19: a 19th LISTNAME=: reading stops here",
+        "29 BBSNAME=Late: after the 19th LISTNAME=, where reading stopped",
     };
     EXPECT_EQ(told, expected);
 }
