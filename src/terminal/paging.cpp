@@ -1,8 +1,8 @@
 #include "terminal/paging.h"
 
 #include <chrono>
-#include <cstdio>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "ascii/letter_case.h"
@@ -16,22 +16,41 @@ namespace {
 
 constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
 
+// What "%02d" prints: checkTime builds its texts at every line end a paging caller is sent, and
+// snprintf there would cost several times the line itself.
+void appendTwoDigits(std::string& text, long value) {
+    if (value >= 0 && value < 100) {
+        text += static_cast<char>('0' + value / 10);
+        text += static_cast<char>('0' + value % 10);
+    } else {
+        text += std::to_string(value);
+    }
+}
+
+// Two numbers as "%02d" prints them, with a separator between.
+std::string twoNumbersText(long first, char separator, long second) {
+    std::string text;
+    appendTwoDigits(text, first);
+    text += separator;
+    appendTwoDigits(text, second);
+    return text;
+}
+
 // HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
 // the day stays in the day whose date was compared.
 std::string hourMinuteText(const LocalTime& now) {
     long seconds = now.hour * 3600L + now.minute * 60L + now.second;
     if (now.nanosecond >= 500'000'000L) ++seconds;
     if (seconds >= 86400L) seconds = 86399L;
-    char text[16];
-    std::snprintf(text, sizeof text, "%02ld:%02ld", seconds / 3600, seconds / 60 % 60);
-    return text;
+    return twoNumbersText(seconds / 3600, ':', seconds / 60 % 60);
 }
 
 }  // namespace
 
 std::string stampDateText(const LocalTime& now) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d/%02d/%02d", now.month % 100, now.day % 100, now.year % 100);
+    std::string text = twoNumbersText(now.month % 100, '/', now.day % 100);
+    text += '/';
+    appendTwoDigits(text, now.year % 100);
     return text;
 }
 
@@ -57,11 +76,7 @@ StampToday readStamp(std::string_view stamp, const LocalTime& now) {
     return {true, stamp.size() >= 10 ? stamp.substr(9) : std::string_view{}};
 }
 
-std::string minuteText(int minuteOfDay) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", minuteOfDay / 60 % 100, minuteOfDay % 60);
-    return text;
-}
+std::string minuteText(int minuteOfDay) { return twoNumbersText(minuteOfDay / 60 % 100, ':', minuteOfDay % 60); }
 
 }  // namespace
 
