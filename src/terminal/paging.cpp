@@ -1,6 +1,8 @@
 #include "terminal/paging.h"
 
+#include <charconv>
 #include <chrono>
+#include <initializer_list>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -16,24 +18,22 @@ namespace {
 
 constexpr std::string_view pagingPrompt = " [C]ontinue, [S]top, [N]onstop: ";
 
-// What "%02d" prints: checkTime builds its texts at every line end a paging caller is sent, and
-// snprintf there would cost several times the line itself.
-void appendTwoDigits(std::string& text, long value) {
-    if (value >= 0 && value < 100) {
-        text += static_cast<char>('0' + value / 10);
-        text += static_cast<char>('0' + value % 10);
-    } else {
-        text += std::to_string(value);
+// Up to three numbers as "%02ld" prints each, the separator between them: checkTime builds its
+// texts at every line end a paging caller is sent, and snprintf there would cost several times
+// the line itself.
+std::string numbersText(std::initializer_list<long> numbers, char separator) {
+    char text[3 * 21 + 2];  // three of the longest long and two separators
+    char* at = text;
+    for (const long n : numbers) {
+        if (at != text) *at++ = separator;
+        if (n >= 0 && n < 100) {
+            *at++ = static_cast<char>('0' + n / 10);
+            *at++ = static_cast<char>('0' + n % 10);
+        } else {
+            at = std::to_chars(at, at + 21, n).ptr;  // a sign or a third digit fills the width
+        }
     }
-}
-
-// Two numbers as "%02d" prints them, with a separator between.
-std::string twoNumbersText(long first, char separator, long second) {
-    std::string text;
-    appendTwoDigits(text, first);
-    text += separator;
-    appendTwoDigits(text, second);
-    return text;
+    return std::string(text, at);
 }
 
 // HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
@@ -42,16 +42,13 @@ std::string hourMinuteText(const LocalTime& now) {
     long seconds = now.hour * 3600L + now.minute * 60L + now.second;
     if (now.nanosecond >= 500'000'000L) ++seconds;
     if (seconds >= 86400L) seconds = 86399L;
-    return twoNumbersText(seconds / 3600, ':', seconds / 60 % 60);
+    return numbersText({seconds / 3600, seconds / 60 % 60}, ':');
 }
 
 }  // namespace
 
 std::string stampDateText(const LocalTime& now) {
-    std::string text = twoNumbersText(now.month % 100, '/', now.day % 100);
-    text += '/';
-    appendTwoDigits(text, now.year % 100);
-    return text;
+    return numbersText({now.month % 100, now.day % 100, now.year % 100}, '/');
 }
 
 bool stampIsOfToday(std::string_view stamp, const LocalTime& now) { return stamp.substr(0, 8) == stampDateText(now); }
@@ -76,7 +73,7 @@ StampToday readStamp(std::string_view stamp, const LocalTime& now) {
     return {true, stamp.size() >= 10 ? stamp.substr(9) : std::string_view{}};
 }
 
-std::string minuteText(int minuteOfDay) { return twoNumbersText(minuteOfDay / 60 % 100, ':', minuteOfDay % 60); }
+std::string minuteText(int minuteOfDay) { return numbersText({minuteOfDay / 60 % 100, minuteOfDay % 60}, ':'); }
 
 }  // namespace
 
