@@ -8,15 +8,19 @@
 LocalTime SystemClock::now() {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
-    std::tm local{};
-    localtime_r(&ts.tv_sec, &local);
-    LocalTime time;
-    time.year = local.tm_year + 1900;
-    time.month = local.tm_mon + 1;
-    time.day = local.tm_mday;
-    time.hour = local.tm_hour;
-    time.minute = local.tm_min;
-    time.second = local.tm_sec;
+    if (!secondKnown_ || ts.tv_sec != knownSecond_) {
+        std::tm local{};
+        localtime_r(&ts.tv_sec, &local);
+        knownLocal_.year = local.tm_year + 1900;
+        knownLocal_.month = local.tm_mon + 1;
+        knownLocal_.day = local.tm_mday;
+        knownLocal_.hour = local.tm_hour;
+        knownLocal_.minute = local.tm_min;
+        knownLocal_.second = local.tm_sec;
+        knownSecond_ = ts.tv_sec;
+        secondKnown_ = true;
+    }
+    LocalTime time = knownLocal_;
     time.nanosecond = ts.tv_nsec;
     return time;
 }
