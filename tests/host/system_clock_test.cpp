@@ -17,36 +17,60 @@ namespace {
 using Steady = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+// The clock the door reads: time() is the coarse one, a tick behind at a second's turn, so the
+// reading could fall outside both of its seconds.
+std::time_t realSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    return ts.tv_sec;
+}
+
+// Whether a reading, taken between the two seconds, is one of them in a zone five hours east of
+// UTC: a clock that forgot the zone is off by five hours.
+bool isFiveHoursEastOfEither(const LocalTime& now, std::time_t before, std::time_t after) {
+    if (now.nanosecond < 0 || now.nanosecond >= 1000000000L) return false;
+    for (std::time_t t : {before, after}) {
+        const std::time_t shifted = t + 5 * 3600;
+        std::tm east{};
+        gmtime_r(&shifted, &east);
+        if (now.year == east.tm_year + 1900 && now.month == east.tm_mon + 1 && now.day == east.tm_mday &&
+            now.hour == east.tm_hour && now.minute == east.tm_min && now.second == east.tm_sec) {
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(SystemClock, NowIsTheLocalDateAndTimeOfDay) {
-    // A zone five hours east of UTC: a clock that forgot the zone is off by five hours.
     EXPECT_EQ(runInChild([] {
                   setenv("TZ", "XYZ-5", 1);
                   tzset();
                   SystemClock clock;
-                  // The clock the door reads: time() is the coarse one, a tick behind at a
-                  // second's turn, so the reading could fall outside both of its seconds.
-                  const auto realSeconds = [] {
-                      timespec ts{};
-                      clock_gettime(CLOCK_REALTIME, &ts);
-                      return ts.tv_sec;
-                  };
                   const std::time_t before = realSeconds();
                   const LocalTime now = clock.now();
-                  const std::time_t after = realSeconds();
-                  if (now.nanosecond < 0 || now.nanosecond >= 1000000000L) return 1;
-                  for (std::time_t t : {before, after}) {
-                      std::tm utc{};
-                      gmtime_r(&t, &utc);
-                      const std::time_t shifted = t + 5 * 3600;
-                      std::tm east{};
-                      gmtime_r(&shifted, &east);
-                      if (now.year == east.tm_year + 1900 && now.month == east.tm_mon + 1 &&
-                          now.day == east.tm_mday && now.hour == east.tm_hour &&
-                          now.minute == east.tm_min && now.second == east.tm_sec) {
-                          return 0;
-                      }
+                  return isFiveHoursEastOfEither(now, before, realSeconds()) ? 0 : 1;
+              }),
+              0);
+}
+
+// The clock keeps the local time of the second it last read: every reading of one clock over
+// more than a second, across its turns, is still the time of day it was read at.
+TEST(SystemClock, ReadingsAcrossASecondsTurnAreEachTheirOwnTime) {
+    EXPECT_EQ(runInChild([] {
+                  setenv("TZ", "XYZ-5", 1);
+                  tzset();
+                  SystemClock clock;
+                  const std::time_t first = realSeconds();
+                  int seconds = 0;
+                  for (int lastSecond = -1; realSeconds() <= first + 1;) {
+                      const std::time_t before = realSeconds();
+                      const LocalTime now = clock.now();
+                      if (!isFiveHoursEastOfEither(now, before, realSeconds())) return 1;
+                      if (now.second != lastSecond) ++seconds;
+                      lastSecond = now.second;
+                      std::this_thread::sleep_for(milliseconds(1));
                   }
-                  return 2;
+                  return seconds >= 2 ? 0 : 2;
               }),
               0);
 }
