@@ -24,6 +24,16 @@ void reply(std::string& replies, std::uint8_t verb, std::uint8_t option) {
     replies += static_cast<char>(option);
 }
 
+// One end of one option, asked to be on or off: a request for what holds gets no answer; one to
+// turn it on is agreed where the door accepts the option and refused where not; one to turn it
+// off is always agreed.
+void answer(bool& on, bool wantOn, bool accepted, std::uint8_t agreeOn, std::uint8_t off, std::uint8_t option,
+            std::string& replies) {
+    if (on == wantOn) return;
+    on = wantOn && accepted;
+    reply(replies, on ? agreeOn : off, option);
+}
+
 }  // namespace
 
 void TelnetCodec::encode(std::string_view text, std::string& out) {
@@ -43,36 +53,11 @@ void TelnetCodec::finish(std::string& out) {
 }
 
 void TelnetCodec::negotiate(std::uint8_t verb, std::uint8_t option, std::string& replies) {
-    switch (verb) {
-        case doVerb:
-            if (local_[option]) return;
-            if (acceptLocal(option)) {
-                local_[option] = true;
-                reply(replies, will, option);
-            } else {
-                reply(replies, wont, option);
-            }
-            return;
-        case dont:
-            if (!local_[option]) return;
-            local_[option] = false;
-            reply(replies, wont, option);
-            return;
-        case will:
-            if (remote_[option]) return;
-            if (acceptRemote(option)) {
-                remote_[option] = true;
-                reply(replies, doVerb, option);
-            } else {
-                reply(replies, dont, option);
-            }
-            return;
-        default:  // wont
-            if (!remote_[option]) return;
-            remote_[option] = false;
-            reply(replies, dont, option);
-            return;
-    }
+    const bool wantOn = verb == doVerb || verb == will;
+    if (verb == doVerb || verb == dont)
+        answer(local_[option], wantOn, acceptLocal(option), will, wont, option, replies);
+    else
+        answer(remote_[option], wantOn, acceptRemote(option), doVerb, dont, option, replies);
 }
 
 void TelnetCodec::decode(std::string_view wire, std::string& keys, std::string& replies) {
