@@ -164,23 +164,21 @@ void LinuxSerialKit::openLine(const PortRequest& request, const LineSettings& se
         }
         // A line other than a device is a relayed stream, and its Enter may come as telnet's.
         streamLine_ = !named || named->kind != NamedLine::Kind::device;
-        softFlow_ = settings.xonXoff && !line_->isTty();
-        if (telnetAsked(env_)) telnet_.emplace();
-        return;
+    } else {
+        PortDevice device = portDevice(request.port, env_);
+        try {
+            line_ = device.stdio ? SerialLine::adopt(env_.stdinFd, env_.stdoutFd) : SerialLine::openDevice(device.path);
+            line_->configure(settings);
+        } catch (const std::system_error& error) {
+            line_.reset();
+            std::string where = device.stdio ? "standard input and output" : device.path;
+            throw PortOpenFailed{"Unable to open " + device.name + " (" + where + "): " +
+                                 std::strerror(error.code().value())};
+        }
+        streamLine_ = device.stdio;
     }
-    PortDevice device = portDevice(request.port, env_);
-    try {
-        line_ = device.stdio ? SerialLine::adopt(env_.stdinFd, env_.stdoutFd) : SerialLine::openDevice(device.path);
-        line_->configure(settings);
-    } catch (const std::system_error& error) {
-        line_.reset();
-        std::string where = device.stdio ? "standard input and output" : device.path;
-        throw PortOpenFailed{"Unable to open " + device.name + " (" + where + "): " +
-                             std::strerror(error.code().value())};
-    }
-    streamLine_ = device.stdio;
-    if (telnetAsked(env_)) telnet_.emplace();
     softFlow_ = settings.xonXoff && !line_->isTty();
+    if (telnetAsked(env_)) telnet_.emplace();
 }
 
 void LinuxSerialKit::comOpen(const PortRequest& request, std::int16_t& irq) {
@@ -246,7 +244,8 @@ void LinuxSerialKit::accept(const char* bytes, std::size_t count) {
         }
         // Telnet sends Enter as CR NUL or CR LF; the second byte must not become the next answer
         // (an LF left over would open every later answer and trap the caller at a prompt).
-        if (streamLine_ && afterCr_ && (byte == 0 || byte == '\n')) {
+        // (On a telnet line the codec has taken that byte out already.)
+        if (streamLine_ && !telnet_ && afterCr_ && (byte == 0 || byte == '\n')) {
             afterCr_ = false;
             continue;
         }

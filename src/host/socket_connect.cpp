@@ -2,23 +2,39 @@
 
 #include <cerrno>
 #include <cstring>
+#include <stdexcept>
 #include <system_error>
 
 #include <netdb.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include "host/signals.h"
+
 namespace {
 
-// The connect, retried when a signal cuts it short; the descriptor is closed on failure.
+// A connect that a signal cut short goes on in the background, and a second connect would only
+// fail (EALREADY): its outcome is waited for and read instead, unless the signal was one of the
+// session's, which end it at once.
+int finishInterruptedConnect(int fd) {
+    pollfd p{fd, POLLOUT, 0};
+    int rc = -1;
+    while (!signals::anySeen() && (rc = ::poll(&p, 1, -1)) < 0 && errno == EINTR) {
+    }
+    if (rc < 0) return signals::anySeen() ? EINTR : errno;
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) != 0) return errno;
+    return error;
+}
+
+// The connect; the descriptor is closed on failure, errno saying why.
 int connected(int fd, const sockaddr* address, socklen_t size) {
-    int rc = 0;
-    do {
-        rc = ::connect(fd, address, size);
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) return fd;
-    const int error = errno;
+    int error = ::connect(fd, address, size) == 0 ? 0 : errno;
+    if (error == EINTR) error = finishInterruptedConnect(fd);
+    if (error == 0) return fd;
     ::close(fd);
     errno = error;
     return -1;
@@ -32,7 +48,9 @@ int connectTcp(const std::string& host, const std::string& port) {
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (int rc = ::getaddrinfo(host.c_str(), port.c_str(), &hints, &found); rc != 0) {
-        throw std::system_error(rc == EAI_SYSTEM ? errno : EINVAL, std::generic_category(), ::gai_strerror(rc));
+        // The resolver's own words: an error number would say only "Invalid argument".
+        if (rc != EAI_SYSTEM) throw std::runtime_error(::gai_strerror(rc));
+        throw std::system_error(errno, std::generic_category(), "getaddrinfo");
     }
     int error = ECONNREFUSED;
     for (addrinfo* a = found; a != nullptr; a = a->ai_next) {

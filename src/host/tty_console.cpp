@@ -173,8 +173,8 @@ struct TtyConsole::Impl {
     std::uint64_t drawnBells = 0;
     SteadyClock::time_point lastDraw{};
     std::string savedLocale;
-    bool callerOnStdio = false;
-    std::string stdioCallerSetting;  // the sysop's setting that put it there
+    // The sysop's setting that put the caller on standard input and output; empty where none did.
+    std::string stdioCallerSetting;
     std::string usedInstead;  // the fallback terminal type drawn with, if any
     std::string whyInstead;   // why the terminal's own type was not
     std::string failure;      // why curses could not start on a terminal that is there
@@ -354,7 +354,7 @@ void TtyConsole::Impl::finish() {
 // With the caller on standard input and output, a host usually hands over standard error on
 // the same line; one that sends it elsewhere (a file) gets the notices there.
 bool TtyConsole::Impl::stderrIsCallersLine() const {
-    if (!callerOnStdio) return false;
+    if (stdioCallerSetting.empty()) return false;
     struct stat err {};
     if (fstat(STDERR_FILENO, &err) != 0) return true;  // nowhere to write anyway
     for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
@@ -371,7 +371,6 @@ bool TtyConsole::Impl::stderrIsTheScreen() const {
 
 TtyConsole::TtyConsole(bool headless, std::string stdioCallerSetting, const std::vector<std::string>& fallbackTypes)
     : impl_(std::make_unique<Impl>()) {
-    impl_->callerOnStdio = !stdioCallerSetting.empty();
     impl_->stdioCallerSetting = std::move(stdioCallerSetting);
     if (!headless) impl_->start(fallbackTypes);
 }
@@ -436,7 +435,7 @@ void TtyConsole::waitForInput(int lineHandle, int timeoutMs) {
 std::string TtyConsole::noKeysReason() const {
     if (impl_->active) return impl_->inputOpen ? std::string() : "the sysop's terminal hung up";
     if (!impl_->failure.empty()) return impl_->failure;
-    if (impl_->callerOnStdio) return "standard input and output are the caller's line (" + impl_->stdioCallerSetting + ")";
+    if (!impl_->stdioCallerSetting.empty()) return "standard input and output are the caller's line (" + impl_->stdioCallerSetting + ")";
     if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
     if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
     return "no local screen";

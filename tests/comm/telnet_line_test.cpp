@@ -53,6 +53,14 @@ TEST_P(TelnetLine, TheKitSpeaksTelnetWhenAsked) {
     EXPECT_FALSE(line.kit->takeCarrierLoss());
 }
 
+// Enter is taken once: a Ctrl-J the caller types after it is a key of its own.
+TEST_P(TelnetLine, AKeyAfterEnterIsKept) {
+    CallerLine line(GetParam(), {{"ZANDROFT_TELNET", "yes"}});
+    line.open();
+    line.type("5\r\n\n6\r\0\0"s);
+    EXPECT_EQ(line.drainKit(), "5\r\n6\r\0"s);
+}
+
 TEST_P(TelnetLine, WithoutTheSettingEveryBytePassesAsItIs) {
     CallerLine line(GetParam(), {{"ZANDROFT_TELNET", "no"}});
     line.open();
