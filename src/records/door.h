@@ -50,6 +50,9 @@ struct Door {
     std::int16_t commIrq = 0;
     bool carrierHandlerArmed = false;
     bool ending = false;  // endSession is running: a second interrupt changes nothing
+    // The closing lines are being sent: their line ends never ask the paging prompt, whatever the
+    // page length, for a caller who has gone or stays silent could never answer it.
+    bool sendingClosingLines = false;
     // Where lookUp stands: input counted since its last look, and when that look was.
     std::size_t inputSinceLookUp = 0;
     std::chrono::steady_clock::time_point lastLookUp{};

@@ -75,13 +75,16 @@ std::string signedNumber(long value) {
 // among them, only cuts the lines short.
 template <typename Lines>
 std::optional<int> sendClosingLines(Door& door, Lines lines) {
+    door.sendingClosingLines = true;
     try {
         lines();
     } catch (const CarrierLost&) {
+        door.sendingClosingLines = false;
         return onCarrierLost(door);
     } catch (const SessionInterrupted&) {
     } catch (const CallerIdle&) {
     }
+    door.sendingClosingLines = false;
     return std::nullopt;
 }
 
@@ -121,9 +124,6 @@ int onTimeExpired(Door& door) {
 int onCallerIdle(Door& door) {
     logWayOut(door, "the caller was idle for " +
                         idleLimitText(std::chrono::duration_cast<std::chrono::minutes>(door.idleLimit)));
-    // Idle at a paging prompt, the page is still full: its line ends must not ask again, or the
-    // silent caller would hold the node for another idle period.
-    door.term.lineCount = 0;
     auto status = sendClosingLines(door, [&] {
         setYellow(door);
         endLine(door);
@@ -142,7 +142,6 @@ int onError(Door& door, std::int16_t code, std::string_view detail) {
 int endSession(Door& door) {
     door.ending = true;  // from here on a second SIGTERM cannot interrupt the closing
     showLogFailure(door);
-    door.term.lineCount = 0;  // no paging prompt between the closing lines
     // A carrier loss here runs onCarrierLost, which closes the port and comes back without one.
     if (auto status = sendClosingLines(door, [&] {
             endLine(door);

@@ -84,9 +84,7 @@ void countLine(Door& door) {
     // Held at the top rather than wrapped: a page longer than the counter can hold never ends.
     if (term.lineCount < std::numeric_limits<std::int16_t>::max()) ++term.lineCount;
     if (term.nonstop) term.lineCount = 0;
-    // The closing lines never prompt: resetting the count is not enough for a page of one or two
-    // lines or a negative length, and a caller who has gone could never answer.
-    if (static_cast<std::int32_t>(term.lineCount) > pageLength && !door.ending) morePrompt(door);
+    if (static_cast<std::int32_t>(term.lineCount) > pageLength && !door.sendingClosingLines) morePrompt(door);
     checkTime(door);
 }
 

@@ -464,18 +464,21 @@ TEST_F(MainFlow, AnIdleCallerIsSentBackToTheBbsByItsOwnWayOut) {
 // start fails with a page nearly full.
 TEST_F(MainFlow, AnIdleCallerAtAPagingPromptIsSentOffWithoutAnotherPrompt) {
     ScopedEnv setting("ZANDROFT_IDLE_MINUTES", "1");
-    write("DOOR.SYS", localDoorSys("3"));
-    TestDoor t;
-    std::vector<int> timeouts;
-    silentCaller(t, timeouts);
-    EXPECT_EQ(run(t, ""), 0);
-    EXPECT_EQ(timeouts, std::vector<int>{60'000});
-    const std::string screen = t.screen(25);
-    EXPECT_EQ(count(screen, "[C]ontinue"), 1) << screen;
-    EXPECT_NE(screen.find(" You have been idle too long - returning to the BBS.\n\n  Returning to main menu."),
-              std::string::npos)
-        << screen;
-    EXPECT_NE(joinedLog(t).find("exit, status 0"), std::string::npos) << joinedLog(t);
+    // A page of one line is full again after any two line ends.
+    for (const char* pageLength : {"3", "1"}) {
+        write("DOOR.SYS", localDoorSys(pageLength));
+        TestDoor t;
+        std::vector<int> timeouts;
+        silentCaller(t, timeouts);
+        EXPECT_EQ(run(t, ""), 0) << pageLength;
+        EXPECT_EQ(timeouts, std::vector<int>{60'000}) << pageLength;
+        const std::string screen = t.screen(25);
+        EXPECT_EQ(count(screen, "[C]ontinue"), 1) << pageLength << screen;
+        EXPECT_NE(screen.find(" You have been idle too long - returning to the BBS.\n\n  Returning to main menu."),
+                  std::string::npos)
+            << pageLength << screen;
+        EXPECT_NE(joinedLog(t).find("exit, status 0"), std::string::npos) << joinedLog(t);
+    }
 }
 
 TEST_F(MainFlow, ALogThatStoppedTakingLinesIsToldOnceOnTheLocalScreen) {
