@@ -13,6 +13,7 @@
 #include "records/door.h"
 #include "records/door_error.h"
 #include "terminal/look_up.h"
+#include "terminal/paging.h"
 #include "text/number_parse.h"
 #include "text/text_file.h"
 
@@ -173,17 +174,13 @@ void fillDoor32(const DropLines& lines, CallerSession& caller) {
     caller.connectionType = caller.commType == 0 ? Connection::local : Connection::hostLine;
 }
 
-std::string twoDigits(std::int64_t value) {
-    return std::string{static_cast<char>('0' + value / 10), static_cast<char>('0' + value % 10)};
-}
-
 // HH:MM, minutesLeft from now. Counted in whole minutes of the day, so a very large count costs
 // no loop and a negative one borrows from the hours: 10:00 with -30 minutes gives 09:30.
 std::string authorizedUntilFrom(const LocalTime& now, std::int32_t minutesLeft) {
     constexpr std::int64_t minutesPerDay = 24 * 60;
     std::int64_t minuteOfDay = (std::int64_t{now.hour} * 60 + now.minute + minutesLeft) % minutesPerDay;
     if (minuteOfDay < 0) minuteOfDay += minutesPerDay;
-    return twoDigits(minuteOfDay / 60) + ":" + twoDigits(minuteOfDay % 60);
+    return minuteText(static_cast<int>(minuteOfDay));
 }
 
 // The text before the first blank, unless there is none or it is the last character.

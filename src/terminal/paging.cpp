@@ -36,14 +36,21 @@ std::string numbersText(std::initializer_list<long> numbers, char separator) {
     return std::string(text, at);
 }
 
-// HH:MM of the reading rounded to the nearest second; a reading that rounds up past the end of
-// the day stays in the day whose date was compared.
-std::string hourMinuteText(const LocalTime& now) {
+// The second of the day of the reading rounded to the nearest second; a reading that rounds up
+// past the end of the day stays in the day whose date was compared.
+long roundedSecondOfDay(const LocalTime& now) {
     long seconds = now.hour * 3600L + now.minute * 60L + now.second;
     if (now.nanosecond >= 500'000'000L) ++seconds;
-    if (seconds >= 86400L) seconds = 86399L;
-    return numbersText({seconds / 3600, seconds / 60 % 60}, ':');
+    return seconds >= 86400L ? 86399L : seconds;
 }
+
+}  // namespace
+
+std::string minuteText(int minuteOfDay) { return numbersText({minuteOfDay / 60 % 100, minuteOfDay % 60}, ':'); }
+
+namespace {
+
+std::string hourMinuteText(const LocalTime& now) { return minuteText(static_cast<int>(roundedSecondOfDay(now) / 60)); }
 
 }  // namespace
 
@@ -72,8 +79,6 @@ StampToday readStamp(std::string_view stamp, const LocalTime& now) {
     if (!stampIsOfToday(stamp, now)) return {};
     return {true, stamp.size() >= 10 ? stamp.substr(9) : std::string_view{}};
 }
-
-std::string minuteText(int minuteOfDay) { return numbersText({minuteOfDay / 60 % 100, minuteOfDay % 60}, ':'); }
 
 }  // namespace
 
@@ -139,8 +144,7 @@ std::string timeLeftInWords(Door& door) {
     if (!stamp.today) return "no time limit: the stamp is not of today, so it never expires" + until;
     // The first minute of today whose text reaches the stamp's, by checkTime's own comparison,
     // so that a stamp such as "9:00", which no HH:MM reaches, is told as it will be enforced.
-    const std::string nowText = hourMinuteText(now);
-    const int nowMinute = ((nowText[0] - '0') * 10 + (nowText[1] - '0')) * 60 + (nowText[3] - '0') * 10 + (nowText[4] - '0');
+    const int nowMinute = static_cast<int>(roundedSecondOfDay(now) / 60);
     for (int minute = nowMinute; minute < 24 * 60; ++minute) {
         if (minuteText(minute) >= stamp.expiryTime) return std::to_string(minute - nowMinute) + " minutes left" + until;
     }

@@ -9,6 +9,8 @@ struct LocalTime;
 // expires.
 std::string stampDateText(const LocalTime& now);
 bool stampIsOfToday(std::string_view stamp, const LocalTime& now);
+// HH:MM of a minute of the day, 0 to 1439.
+std::string minuteText(int minuteOfDay);
 
 void countLine(Door& door);
 void morePrompt(Door& door);

@@ -317,3 +317,26 @@ TEST(TimeLeftInWords, SaysWhatTheTimeCheckWillDo) {
 }
 
 }  // namespace
+
+namespace {
+
+// The texts as printf writes them, the plain twin of the door's own digit-by-digit formatting.
+std::string printed(const char* format, int a, int b, int c = 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    return text;
+}
+
+TEST(TimeTexts, AreTheTextsPrintfWrites) {
+    for (const int value : {0, 1, 9, 10, 59, 99, -1, -9, -10, -99}) {
+        LocalTime t;
+        t.month = value;
+        t.day = 99 - value;
+        t.year = 2000 + value;
+        EXPECT_EQ(stampDateText(t), printed("%02d/%02d/%02d", t.month % 100, t.day % 100, t.year % 100)) << value;
+    }
+    for (int minute = 0; minute < 24 * 60; ++minute)
+        EXPECT_EQ(minuteText(minute), printed("%02d:%02d", minute / 60, minute % 60)) << minute;
+}
+
+}  // namespace
