@@ -44,7 +44,7 @@ void resolveListFile(Door& door) {
         door.search.listUnavailable = true;
         if (logKept(door)) {
             std::string line = listInWords(door) + " unavailable: nothing matches " + listPattern(door) + " (" +
-                               absoluteHostPath(resolveDosPath(listPattern(door))) + ")";
+                               absoluteHostPath(listHostPath(door)) + ")";
             if (!found.unreadFolder.empty()) line += ": the folder cannot be read: " + absoluteHostPath(found.unreadFolder);
             logEvent(door, line);
         }
@@ -72,7 +72,7 @@ void showListUnavailable(Door& door) {
 
 std::unique_ptr<TextFile> openListFile(Door& door) {
     try {
-        return std::make_unique<TextFile>(resolveDosPath(listPattern(door)), inputWatch(door));
+        return std::make_unique<TextFile>(listHostPath(door), inputWatch(door));
     } catch (const DoorError& error) {
         logEvent(door, listInWords(door) + " failed to open: " + describeError(error));
     } catch (const std::bad_alloc&) {

@@ -28,7 +28,8 @@ std::string entryBracket(int n) {
     return bracket;
 }
 
-constexpr std::string_view returnTo = "Return to ";
+// Entry 0 of the list menu, which goes back to the BBS.
+std::string returnText(std::string_view bbsName) { return std::string("Return to ").append(bbsName); }
 
 void showEntry(Door& door, int n, const std::string& name) {
     setWhite(door);
@@ -58,7 +59,7 @@ bool isOffered(const ListEntry& entry) { return !entry.listName.empty(); }
 
 std::string menuLine(int n, std::string_view text) { return entryBracket(n).append(text); }
 
-std::string returnMenuLine(std::string_view bbsName) { return menuLine(0, std::string(returnTo).append(bbsName)); }
+std::string returnMenuLine(std::string_view bbsName) { return menuLine(0, returnText(bbsName)); }
 
 std::string allowedModeKeys(const ListEntry& entry) {
     // A search mode whose column the list lacks is not offered, so its key does nothing.
@@ -91,12 +92,7 @@ ListMenuAnswer listMenu(Door& door) {
     }
     if (config.listCount < 17) endLine(door);
 
-    setWhite(door);
-    putText(door, entryBracket(0));
-    setYellow(door);
-    std::string returnText(returnTo);
-    returnText += config.bbsName;
-    putLine(door, returnText);
+    showEntry(door, 0, returnText(config.bbsName));
     endLine(door);
     setCyan(door);
     putText(door, " Your choice: ");
