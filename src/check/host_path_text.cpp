@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/absolute_path.h"
+
 std::string absoluteText(const std::string& hostPath) {
     std::error_code ec;
     const std::filesystem::path absolute = std::filesystem::absolute(hostPath, ec);
@@ -11,7 +13,6 @@ std::string absoluteText(const std::string& hostPath) {
 }
 
 std::string nodeDirectoryText() {
-    std::error_code ec;
-    const std::filesystem::path where = std::filesystem::current_path(ec);
-    return ec ? std::string("the node directory") : where.string();
+    const std::string here = currentDirectory();
+    return here.empty() ? std::string("the node directory") : here;
 }

@@ -18,7 +18,6 @@
 #include "session/port_setup.h"
 #include "text/number_parse.h"
 
-
 namespace {
 
 constexpr int comPorts = 4;

@@ -6,16 +6,14 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <string_view>
-#include <system_error>
 
 #include "check/node_check.h"
 #include "check/report.h"
 #include "check/shown_text.h"
+#include "host/absolute_path.h"
 #include "host/system_environment.h"
 #include "records/environment.h"
 #include "records/program_constants.h"
@@ -79,13 +77,11 @@ int main(int argc, char** argv) {
     if (!nodeDir.empty() && ::chdir(nodeDir.c_str()) != 0)
         return usageFailure("cannot enter " + nodeDir + ": " + std::strerror(errno));
 
-    std::error_code ec;
-    const std::string where = std::filesystem::current_path(ec).string();
     std::setlocale(LC_CTYPE, "");
     useAsciiOnly(std::string_view(::nl_langinfo(CODESET)) != "UTF-8");
     Report report(stdout, colourWanted(systemEnvironment()));
     std::printf("zandroft-check %s: the node as the door will read it\n", std::string(productVersion).c_str());
-    report.field("node", where);
+    report.field("node", currentDirectory());
     const int status = checkNode(report);
     std::fflush(stdout);
     return status;
