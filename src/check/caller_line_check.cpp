@@ -88,7 +88,7 @@ void reportDisagreement(const Door& door, const NamedLine& line, Report& report)
     }
     const bool handleUsed = line.kind == NamedLine::Kind::door32Handle ||
                             (line.kind == NamedLine::Kind::descriptor && line.fd == caller.commHandle);
-    if (door32 && caller.commType == 2 && caller.commHandle >= 0 && !handleUsed)
+    if (door32 && caller.commType == commTypeTelnet && caller.commHandle >= 0 && !handleUsed)
         report.finding(FindingKind::note, "DOOR32.SYS handle not used",
                        "DOOR32.SYS line 2 names descriptor " + std::to_string(caller.commHandle) + ", but " + named +
                            " is set: the setting wins, and descriptor " + std::to_string(caller.commHandle) +
@@ -131,7 +131,7 @@ void checkCallerLine(const Door& door, const LineSetting& setting, Report& repor
     }
     // The door takes the socket it finds on line 2's descriptor, which the host hands the door
     // alone: the one choice the check cannot make for it.
-    if (!setting.set && door.dropFileName == door32FileName && caller.commType == 2 && caller.commHandle >= 0) {
+    if (!setting.set && door.dropFileName == door32FileName && caller.commType == commTypeTelnet && caller.commHandle >= 0) {
         report.field(lineLabel, "descriptor " + std::to_string(caller.commHandle) +
                                     ", as DOOR32.SYS line 2 names it, if the host leaves an open socket there; "
                                     "anything else there fails the port set-up; " +

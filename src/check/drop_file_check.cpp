@@ -47,9 +47,9 @@ std::string connectionText(const Door& door) {
 std::string commTypeText(std::int32_t commType) {
     const std::string number = std::to_string(commType);
     switch (commType) {
-        case 0: return number + ": local";
-        case 1: return number + ": serial";
-        case 2: return number + ": telnet";
+        case commTypeLocal: return number + ": local";
+        case commTypeSerial: return number + ": serial";
+        case commTypeTelnet: return number + ": telnet";
         default: return number + ": none the door knows (0 local, 1 serial, 2 telnet)";
     }
 }

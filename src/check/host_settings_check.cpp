@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "ascii/letter_case.h"
 #include "check/caller_line_check.h"
@@ -33,7 +34,7 @@ std::string deviceText(const PortDevice& device, const std::string& setting = {}
 void showComPorts(const Environment& env, Report& report) {
     const KitEnvironment kitEnv = kitEnvironment(env);
     for (int n = 1; n <= comPorts; ++n) {
-        const std::string variable = "ZANDROFT_COM" + std::to_string(n);
+        const std::string variable = comVariable(n);
         const PortDevice device = portDevice(static_cast<std::int16_t>(n), kitEnv);
         report.field("COM" + std::to_string(n), deviceText(device, settingSource(env, variable)));
     }
@@ -43,9 +44,9 @@ void showComPorts(const Environment& env, Report& report) {
 // are shown as given, so that a sysop sees they stand for nothing, and none is a problem.
 void showUnusedPortSettings(const Environment& env, const std::string& why, Report& report) {
     std::string given;
-    for (const char* name : {"WCPORTID", "WCIRQID", "COMBASE", "ZANDROFT_COM1", "ZANDROFT_COM2", "ZANDROFT_COM3",
-                             "ZANDROFT_COM4"}) {
-        const std::string variable = name;
+    std::vector<std::string> names = {"WCPORTID", "WCIRQID", "COMBASE"};
+    for (int n = 1; n <= comPorts; ++n) names.push_back(comVariable(n));
+    for (const std::string& variable : names) {
         if (!env.isSet(variable)) continue;
         given += (given.empty() ? "; set here: " : ", ") + variable + "=" + env.text(variable);
     }
@@ -104,8 +105,8 @@ void showDrives(const Door& door, Report& report) {
         return;
     }
     for (char letter : letters) {
-        const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-        report.field(std::string("drive ") + letter + ":", driveDirectory(letter) + settingSource(door.host.env, variable));
+        report.field(std::string("drive ") + letter + ":",
+                     driveDirectory(letter) + settingSource(door.host.env, driveVariable(letter)));
     }
 }
 

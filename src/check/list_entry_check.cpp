@@ -37,8 +37,7 @@ constexpr std::size_t shownWidth = 76;
 std::string driveUsed(const Environment& env, std::string_view pattern) {
     if (pattern.size() < 2 || pattern[1] != ':') return "no drive: from the node directory";
     const char letter = asciiUpper(pattern[0]);
-    const std::string variable = std::string("ZANDROFT_DRIVE_") + letter;
-    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + settingSource(env, variable);
+    return std::string("drive ") + letter + ": is " + driveDirectory(letter) + settingSource(env, driveVariable(letter));
 }
 
 std::string lastPart(std::string_view pattern) {

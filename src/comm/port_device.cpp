@@ -33,7 +33,7 @@ bool isStdioWord(std::string_view value) { return sameIgnoringCase(value, "stdio
 
 std::optional<std::string> comSetting(int com, const KitEnvironment& env) {
     if (!env.settings) return std::nullopt;
-    std::optional<std::string> value = env.settings->variable("ZANDROFT_COM" + std::to_string(com));
+    std::optional<std::string> value = env.settings->variable(comVariable(com));
     if (value && value->empty()) return std::nullopt;  // empty counts as unset
     return value;
 }
@@ -78,6 +78,8 @@ std::string ttyAtAddress(std::uint16_t address, const std::string& sysClassTty) 
 
 }  // namespace
 
+std::string comVariable(int com) { return "ZANDROFT_COM" + std::to_string(com); }
+
 KitEnvironment kitEnvironment(const Environment& settings) {
     KitEnvironment env;
     env.settings = std::shared_ptr<const Environment>(&settings, [](const Environment*) {});
@@ -110,7 +112,7 @@ PortDevice portDevice(std::int16_t port, const KitEnvironment& env) {
 std::string stdioComSetting(const KitEnvironment& env) {
     for (int com = 1; com <= comCount; ++com) {
         std::optional<std::string> setting = comSetting(com, env);
-        if (setting && isStdioWord(*setting)) return "ZANDROFT_COM" + std::to_string(com) + "=" + *setting;
+        if (setting && isStdioWord(*setting)) return comVariable(com) + "=" + *setting;
     }
     return {};
 }

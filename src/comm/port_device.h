@@ -33,6 +33,9 @@ struct PortDevice {
     bool stdio = false;
 };
 
+// The setting that names COMn's device: ZANDROFT_COMn.
+std::string comVariable(int com);
+
 // 1-4 are COM1-COM4 (ZANDROFT_COMn, else /dev/ttyS0-3); 3F8h, 2F8h, 3E8h and 2E8h are the same
 // four; any other positive number is a base address looked up in /sys. Throws PortOpenFailed
 // when no device stands for the port.

@@ -137,10 +137,10 @@ private:
 
 }  // namespace
 
+std::string driveVariable(char letter) { return std::string("ZANDROFT_DRIVE_") + asciiUpper(letter); }
+
 std::string driveDirectory(char letter) {
-    std::string variable = "ZANDROFT_DRIVE_";
-    variable += asciiUpper(letter);
-    const std::string value = systemEnvironment().text(variable);
+    const std::string value = systemEnvironment().text(driveVariable(letter));
     if (value.empty()) return "/";
     return value;
 }

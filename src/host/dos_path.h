@@ -51,6 +51,8 @@ std::int16_t countMatchingFiles(std::string_view pattern);
 // A path ending in a separator gives a host path ending in "/".
 std::string resolveDosPath(std::string_view dosPath);
 
+// The setting that names drive `letter`'s directory: ZANDROFT_DRIVE_X, X upper-cased.
+std::string driveVariable(char letter);
 // The host directory that drive `letter` stands for: ZANDROFT_DRIVE_X, or "/" when unset or empty.
 std::string driveDirectory(char letter);
 

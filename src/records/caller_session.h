@@ -6,6 +6,11 @@
 // host hands over on a line of its own (a socket or a device), which no port number names.
 enum class Connection { remote, local, hostLine };
 
+// DOOR32.SYS line 1: how the host has the caller.
+inline constexpr std::int32_t commTypeLocal = 0;
+inline constexpr std::int32_t commTypeSerial = 1;
+inline constexpr std::int32_t commTypeTelnet = 2;
+
 struct CallerSession {
     std::string fullName;
     std::string firstName;
@@ -26,7 +31,7 @@ struct CallerSession {
     // counts minutesLeft on the steady clock from the door's start instead.
     bool authorizedUntilComputed = false;
     // What a DOOR32.SYS says of the host and the line, for the log and the check.
-    std::int32_t commType = 0;    // 0 local, 1 serial, 2 telnet
+    std::int32_t commType = 0;    // commTypeLocal, commTypeSerial or commTypeTelnet
     std::int32_t commHandle = 0;  // the host's descriptor for the caller, -1 for none
     std::string bbsSoftware;
     std::string alias;

@@ -171,7 +171,7 @@ void fillDoor32(const DropLines& lines, CallerSession& caller) {
     caller.node = lines.text(11);
     caller.pageLength = door32PageLength;
     // A serial line or a socket is the host's own, not a port the door opens by its number.
-    caller.connectionType = caller.commType == 0 ? Connection::local : Connection::hostLine;
+    caller.connectionType = caller.commType == commTypeLocal ? Connection::local : Connection::hostLine;
 }
 
 // HH:MM, minutesLeft from now. Counted in whole minutes of the day, so a very large count costs

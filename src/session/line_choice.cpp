@@ -8,9 +8,6 @@
 
 namespace {
 
-constexpr std::int32_t commTypeSerial = 1;
-constexpr std::int32_t commTypeTelnet = 2;
-
 // What the sysop can set instead; fd:door32 only where line 2 names a descriptor.
 std::string settingThatHelps(const CallerSession& caller) {
     std::string ways =
