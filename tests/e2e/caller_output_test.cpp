@@ -12,11 +12,12 @@
 
 #include "dialogue.h"
 #include "door_process.h"
+#include "door_screens.h"
 #include "node_fixture.h"
 
 namespace {
 
-const std::string cyan = "\x1b[1;36;40m";
+using screens::cyan;
 
 std::string boardLine(int i) {
     char line[80];

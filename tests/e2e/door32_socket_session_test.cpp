@@ -7,26 +7,19 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "door_process.h"
+#include "door_screens.h"
+#include "fakes/shell.h"
 #include "node_fixture.h"
 #include "tcp_host.h"
 
 namespace {
 
-const std::string crLf = "\r\n";
-const std::string cyan = "\x1b[1;36;40m";
-const std::string green = "\x1b[1;32;40m";
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
+using namespace screens;
 
 // The host's relay and the door's end of it: a loopback TCP connection. The door's end sits on
 // the lowest free descriptor from 16 up, without close-on-exec, so that the door inherits it there.
@@ -79,8 +72,7 @@ protected:
     }
     // The file as the socket host writes it: LF line ends, comm type 2, the handle on line 2.
     void writeDoor32(const std::string& commType, const std::string& handle) const {
-        node.write("DOOR32.SYS", commType + "\n" + handle +
-                                     "\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n");
+        node.write("DOOR32.SYS", door32Sys(commType, handle));
     }
     std::vector<std::string> environment(const std::string& setting, int fd) const {
         std::vector<std::string> env = {"ZANDROFT_DRIVE_C=" + node.path, "ZANDROFT_LOG=" + node.path + "/door.log"};
@@ -127,7 +119,7 @@ protected:
         close(stderrPipe[0]);
         run.received = session.all;
         run.errors = stderrEnd.received;
-        run.log = fileText(node.path + "/door.log");
+        run.log = readWholeFile(node.path + "/door.log");
         run.fd = relay.door;
         node.remove("door.log");
         return run;
@@ -197,7 +189,7 @@ TEST_P(Door32Socket, TheHostsHangUpEndsTheDoorAtOnce) {
             EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
         }
         EXPECT_EQ(fcntl(relay.door, F_GETFL), found) << "the flags as found";
-        const std::string log = fileText(node.path + "/door.log");
+        const std::string log = readWholeFile(node.path + "/door.log");
         EXPECT_NE(log.find("way out: carrier lost"), std::string::npos) << log;
         node.remove("door.log");
     }
@@ -213,14 +205,13 @@ TEST(Door32Refusal, ALineThatCannotBeTakenIsNamedOnStandardErrorAndInTheLog) {
         const char* setting;
         std::string reason;
     };
-    const std::string door32Rest = "\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n";
     const int closed = 250;  // no descriptor of the door's
     const Case cases[] = {
-        {"comm type 2 and no handle", "DOOR32.SYS", "2\n-1" + door32Rest, nullptr,
+        {"comm type 2 and no handle", "DOOR32.SYS", door32Sys("2", "-1"), nullptr,
          "comm type 2, handle -1 of DOOR32.SYS: no socket is handed over; set ZANDROFT_LINE to the caller's line: "
          "stdio for a host that passes it on standard input and output, tcp:HOST:PORT or unix:PATH for a host that "
          "the door connects to"},
-        {"a handle that is not open", "DOOR32.SYS", "2\n" + std::to_string(closed) + door32Rest, nullptr,
+        {"a handle that is not open", "DOOR32.SYS", door32Sys("2", std::to_string(closed)), nullptr,
          "comm type 2, handle 250 of DOOR32.SYS: descriptor 250 is not open (Bad file descriptor); set "
          "ZANDROFT_LINE"},
         {"fd:door32 with DOOR.SYS", "DOOR.SYS",
@@ -229,7 +220,7 @@ TEST(Door32Refusal, ALineThatCannotBeTakenIsNamedOnStandardErrorAndInTheLog) {
          "fd:door32",
          "Unable to reach the line ZANDROFT_LINE=fd:door32: the drop file is DOOR.SYS, and only DOOR32.SYS names a "
          "descriptor (line 2)"},
-        {"fd:door32 on a handle that is not open", "DOOR32.SYS", "2\n" + std::to_string(closed) + door32Rest,
+        {"fd:door32 on a handle that is not open", "DOOR32.SYS", door32Sys("2", std::to_string(closed)),
          "fd:door32", "Unable to reach the line ZANDROFT_LINE=fd:door32 (descriptor 250): Bad file descriptor"},
     };
     for (const Case& c : cases) {
@@ -250,7 +241,7 @@ TEST(Door32Refusal, ALineThatCannotBeTakenIsNamedOnStandardErrorAndInTheLog) {
         close(errors[0]);
         EXPECT_NE(stderrEnd.received.find("zandroft: the port would not open: " + c.reason), std::string::npos)
             << stderrEnd.received;
-        const std::string log = fileText(node.path + "/door.log");
+        const std::string log = readWholeFile(node.path + "/door.log");
         EXPECT_NE(log.find("way out: the port would not open: " + c.reason), std::string::npos) << log;
     }
 }
@@ -261,10 +252,10 @@ TEST(Door32Local, ALocalSessionWithNoKeyboardSaysWhichSettingNamesTheCallersLine
     NodeFixture node;
     node.write("ZANDROFT.CFG", crlf({"BBSNAME=Test Board", "LISTPATH=C:\\", "LISTNAME=Boards", "LISTFILE=BOARDS.TXT",
                                      "HEADERLINES=1", "STARTMARK=---"}));
-    node.write("DOOR32.SYS", "0\n6\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n");
+    node.write("DOOR32.SYS", door32Sys("0", "6"));
     DoorProcess door(node.path, {"ZANDROFT_DRIVE_C=" + node.path, "ZANDROFT_LOG=" + node.path + "/door.log"});
     EXPECT_EQ(door.waitForExit(5), 0);
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find("way out: a local session with no keyboard ends at once: standard input is not a terminal; "
                        "DOOR32.SYS comm type 0 makes the session local: ZANDROFT_LINE names a remote caller's line "
                        "(stdio for standard input and output, fd:door32 for the descriptor on line 2)"),

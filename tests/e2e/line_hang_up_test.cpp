@@ -12,8 +12,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,6 +19,7 @@
 
 #include "dialogue.h"
 #include "door_process.h"
+#include "fakes/shell.h"
 #include "line_host.h"
 #include "node_fixture.h"
 
@@ -92,11 +91,6 @@ std::string boardList(int boards) {
         list += line;
     }
     return list;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The host's reading of the door's lines at a modest pace, on a thread of its own, so that a long
@@ -178,7 +172,7 @@ TEST_P(LineHangUp, EndsTheSessionAtOnceAndGivesTheLineBack) {
     RecordProperty("exit_after_hang_up_ms", static_cast<int>(took * 1000));
     if (reader) reader->stop();
 
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find(wayOut(c)), std::string::npos) << log;
     EXPECT_NE(log.find(", cut short\n"), std::string::npos) << "the search was still under way: " << log;
     if (host.handsDescriptors()) {

@@ -152,8 +152,7 @@ std::vector<std::string> LineHost::doorEnvironment() const {
 void LineHost::writeDropFile(const NodeFixture& node, const std::string& pageLength) const {
     if (way == LineWay::door32Socket) {
         // As the socket host writes it: LF line ends, comm type 2, the handle, ANSI.
-        node.write("DOOR32.SYS", "2\n" + std::to_string(doorFds_.at(0)) +
-                                     "\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n");
+        node.write("DOOR32.SYS", door32Sys("2", std::to_string(doorFds_.at(0))));
         return;
     }
     node.write("DOOR.SYS", crlf({"COM0:", "2400", "8", "1", "0", "Y", "N", "Y", "Y", "ANNE TESTER", "TOWN", "", "", "",

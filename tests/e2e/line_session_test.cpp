@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dialogue.h"
 #include "door_process.h"
 #include "door_screens.h"
+#include "fakes/shell.h"
 #include "line_host.h"
 #include "node_fixture.h"
 
@@ -24,11 +23,6 @@ std::string boardLine(int i) {
     char line[80];
     std::snprintf(line, sizeof line, "212-555-%04d  Board %04d  NY", i, i);
     return line;
-}
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 class LineSession : public ::testing::TestWithParam<LineWay> {};
@@ -89,7 +83,7 @@ TEST_P(LineSession, CarriesEveryByteBothWays) {
     caller.drain(0.2);
     EXPECT_EQ(caller.received, "0" + crLf + crLf + green + "  Returning to main menu." + crLf + crLf)
         << visible(caller.received);
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find("remote on " + host.lineInWords() + ", "), std::string::npos) << log;
     EXPECT_NE(log.find("way out: the caller left\n"), std::string::npos) << log;
     if (host.handsDescriptors()) {

@@ -7,20 +7,14 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "door_process.h"
+#include "fakes/shell.h"
 #include "node_fixture.h"
 #include "tcp_host.h"
 
 namespace {
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 class NamedLineSession : public ::testing::Test {
 protected:
@@ -52,7 +46,7 @@ TEST_F(NamedLineSession, TheDoorConnectsToItsHostAndEndsAtOnceOnItsHangUp) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(door.waitForExit(5), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find("remote on ZANDROFT_LINE=" + line + ", port speed "), std::string::npos) << log;
 }
 
@@ -76,7 +70,7 @@ TEST_F(NamedLineSession, AnInheritedSocketIsTheLineAndGetsItsFlagsBack) {
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
     }
     EXPECT_EQ(fcntl(handed, F_GETFL), found) << "the flags as found";
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find("remote on ZANDROFT_LINE=fd:" + std::to_string(handed)), std::string::npos) << log;
     close(pair[0]);
     close(handed);
@@ -99,7 +93,7 @@ TEST_F(NamedLineSession, AHostThatRefusesIsAFailedPortSetUpNamedOnStandardError)
     close(errors[0]);
     const std::string reason = "Unable to reach the line ZANDROFT_LINE=" + line + ": Connection refused";
     EXPECT_NE(stderrEnd.received.find(reason), std::string::npos) << visible(stderrEnd.received);
-    const std::string log = fileText(node.path + "/door.log");
+    const std::string log = readWholeFile(node.path + "/door.log");
     EXPECT_NE(log.find("the port would not open: " + reason), std::string::npos) << log;
 }
 

@@ -25,6 +25,10 @@ void NodeFixture::remove(const std::string& name) const {
     std::filesystem::remove(std::filesystem::path(path) / name);
 }
 
+std::string door32Sys(const std::string& commType, const std::string& handle) {
+    return commType + "\n" + handle + "\n38400\nHost BBS 3.22\n7\nANNE TESTER\nannie\n50\n60\n1\n3\n";
+}
+
 std::string crlf(std::initializer_list<std::string> lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\r\n";

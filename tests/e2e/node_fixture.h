@@ -13,3 +13,7 @@ struct NodeFixture {
 
 // Lines joined with CR LF, each one ended.
 std::string crlf(std::initializer_list<std::string> lines);
+
+// The DOOR32.SYS of the tests' socket host, with LF line ends as such a host writes them: the
+// comm type and handle given, then one ANSI caller with 60 minutes on node 3.
+std::string door32Sys(const std::string& commType, const std::string& handle);

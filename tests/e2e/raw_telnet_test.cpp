@@ -9,13 +9,14 @@
 
 #include "dialogue.h"
 #include "door_process.h"
+#include "door_screens.h"
 #include "node_fixture.h"
 
 using namespace std::string_literals;
 
 namespace {
 
-const std::string cyan = "\x1b[1;36;40m";
+using screens::cyan;
 
 // The caller's line named as a port or as the sysop's line setting.
 class RawTelnet : public ::testing::TestWithParam<const char*> {};
