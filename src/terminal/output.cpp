@@ -35,9 +35,9 @@ void showLocally(Door& door, std::string_view text) {
     door.host.view.update(door.console);
 }
 
-// After the caller has the line end: the local screen's, and the page count.
-void lineEnded(Door& door) {
-    if (screenShown(door)) {
+// After the caller has the line end: the local screen's, where it is shown, and the page count.
+void lineEnded(Door& door, bool shown) {
+    if (shown) {
         door.console.lineEnd();
         door.host.view.update(door.console);
     }
@@ -64,11 +64,7 @@ void putLine(Door& door, std::string_view outText) {
     if (door.term.remote()) comSendTexts(door, {door.term.currentColour, outText, "\r\n"});
     if (shown) door.console.write(outText);
     if (!door.term.remote()) checkInterrupt(door);  // no kit call to notice a signal during a long local search
-    if (shown) {
-        door.console.lineEnd();
-        door.host.view.update(door.console);
-    }
-    countLine(door);
+    lineEnded(door, shown);
 }
 
 void endLine(Door& door) {
@@ -77,7 +73,7 @@ void endLine(Door& door) {
     } else {
         checkInterrupt(door);  // as for putLine
     }
-    lineEnded(door);
+    lineEnded(door, screenShown(door));
 }
 
 void clearScreen(Door& door) {
